@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: installs what is missing, builds with -Werror and runs the suite
+# under a virtual display, builds it again with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs it again, then fuzzes the TGA reader for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+echo "== Build with -Werror and test"
+cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON
+cmake --build build/werror -j "$jobs"
+"${xvfb[@]}" ctest --test-dir build/werror --output-on-failure -j "$jobs"
+
+echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
+    -DTARVIK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build build/sanitize -j "$jobs"
+# The GL driver and X libraries keep allocations of their own until exit; only those are
+# suppressed, the project's own leaks still fail the run.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+if [ -f scripts/fuzz.sh ]; then
+    echo "== Fuzz"
+    bash scripts/fuzz.sh
+fi
+echo "All tests passed."

@@ -1,0 +1,53 @@
+#include "tests/support/kroGLTestContext.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+// A forked death-test child would share the parent's X connection; re-executing the program
+// gives the child a connection (and a context) of its own.
+const bool kThreadsafeDeathTests = [] {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return true;
+}();
+
+void displayNothing() {}
+} // namespace
+
+void kroGLTestContext::ensure() {
+    static bool created = false;
+    if (created) {
+        glutSetWindow(glutGetWindow());
+        return;
+    }
+    int argc = 1;
+    char name[] = "tarvik-test";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(kWidth, kHeight);
+    glutCreateWindow(name);
+    glutDisplayFunc(displayNothing);
+    glutHideWindow();
+    glutMainLoopEvent();
+    glViewport(0, 0, kWidth, kHeight);
+    created = true;
+}
+
+std::vector<GLubyte> kroGLTestContext::readBackBuffer(int x, int y, int width, int height) {
+    std::vector<GLubyte> pixels(static_cast<size_t>(width) * height * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void kroGLTest::SetUp() {
+    kroGLTestContext::ensure();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void kroGLTest::TearDown() { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }

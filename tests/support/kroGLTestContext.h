@@ -1,0 +1,31 @@
+#ifndef KRO_GL_TEST_CONTEXT_H
+#define KRO_GL_TEST_CONTEXT_H
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The one real GL context of a test program: a GLUT window (RGB, double-buffered, depth) of
+// kroGLTestContext::kWidth × kHeight on $DISPLAY, created on first use and kept until the
+// program ends. Tests draw into the back buffer and read it back before any swap, so other
+// windows on the same display cannot disturb what they read.
+namespace kroGLTestContext {
+constexpr int kWidth = 256;
+constexpr int kHeight = 256;
+
+void ensure();
+
+// RGB bytes of the back buffer, rows bottom to top as GL gives them.
+std::vector<GLubyte> readBackBuffer(int x = 0, int y = 0, int width = kWidth, int height = kHeight);
+} // namespace kroGLTestContext
+
+// Fixture for tests that need GL: makes the context current, starts from an identity
+// model-view matrix, and fails a test that leaves a GL error behind.
+class kroGLTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+#endif
