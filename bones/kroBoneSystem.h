@@ -1,0 +1,94 @@
+#ifndef KRO_BONE_SYSTEM_H
+#define KRO_BONE_SYSTEM_H
+
+#include "math/kroPoint3D.h"
+#include "math/kroQuat.h"
+#include "scene/kroQuatObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The data of a skinned mesh: a chain of bones from the root, each holding the weighted links
+// that bind vertices to it, a store of rest-pose vertices and the drawable elements. It draws no
+// mesh itself; renderObject applies the object's transform, draws the bone chain as lines when
+// asked and chooses filled or outlined polygons for the derived class to draw with.
+//
+// Invariants kept by whoever builds the mesh: every link in bone B's d_links names B; every
+// vertex index of a link or an element is below countVertices().
+class kroBoneSystem : public kroQuatObject {
+public:
+    struct BoneInfo;
+
+    // One weighted binding of a vertex to a bone. The weight is not normalised: skinning divides
+    // by the sum of the vertex's weights.
+    struct LinkInfo {
+        LinkInfo(BoneInfo* pBone, float weight, std::uint32_t vertexIndex)
+            : d_pBone(pBone), d_weight(weight), d_vertexIndex(vertexIndex) {}
+
+        BoneInfo* d_pBone; // not owned: the bone whose d_links holds this link
+        float d_weight;
+        std::uint32_t d_vertexIndex;
+    };
+
+    struct BoneInfo {
+        float d_length = 0.0f; // along the bone's own +Z
+        float d_radius = 0.0f; // of the tube at the bone's start; not read when drawing
+        kroQuat d_rotation;    // relative to the previous bone; the animation writes it
+        kroPoint3D d_start;    // rest position of the start, in the object's frame
+        kroPoint3D d_end;      // rest position of the end
+        BoneInfo* d_pParent = nullptr; // not owned; null for the root
+        // Held by value: the bone owns its links, and skinning walks them contiguously.
+        std::vector<LinkInfo> d_links;
+    };
+
+    struct ElementInfo {
+        std::uint32_t d_type = 0; // GL primitive: GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, ...
+        std::vector<std::uint32_t> d_indices;
+    };
+
+    struct VertInfo {
+        kroPoint3D d_position; // rest position, w = 1
+        kroPoint3D d_texCoord; // x is s, y is t
+    };
+
+    kroBoneSystem();
+    ~kroBoneSystem() override;
+    kroBoneSystem(const kroBoneSystem&) = delete;
+    kroBoneSystem& operator=(const kroBoneSystem&) = delete;
+
+    // Appends the bone to the chain and takes ownership; null is ignored.
+    void addBone(BoneInfo* pBone);
+    int countBones() const { return static_cast<int>(d_bones.size()); }
+    // The bone at index for writing (the animation sets d_rotation), or null outside the chain.
+    BoneInfo* getBone(int index) const;
+    // Releases the bone and its links; the bones after it move down. A d_pParent that named the
+    // dropped bone is cleared, so nothing dangles.
+    void dropBone(int index);
+
+    int countVertices() const { return static_cast<int>(d_vertices.size()); }
+    const VertInfo* getVertex(int index) const;
+    int countElements() const { return static_cast<int>(d_elements.size()); }
+    const ElementInfo* getElement(int index) const;
+
+    void toggleShowWireframe() { d_showWireframe = !d_showWireframe; }
+    void setShowWireframe(bool show) { d_showWireframe = show; }
+    bool getShowWireframe() const { return d_showWireframe; }
+    void toggleShowBonesAsLines() { d_showBonesAsLines = !d_showBonesAsLines; }
+    void setShowBonesAsLines(bool show) { d_showBonesAsLines = show; }
+    bool getShowBonesAsLines() const { return d_showBonesAsLines; }
+
+protected:
+    // Object transform, then the bone lines if they are on, then the polygon mode and face
+    // culling, which stay in force afterwards. Needs the current GL context.
+    void renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
+                      const kroTimeBase& timeBase) override;
+
+    bool d_showBonesAsLines = false;
+    bool d_showWireframe = false;
+    std::vector<VertInfo> d_vertices;
+    std::vector<std::unique_ptr<ElementInfo>> d_elements;
+    std::vector<std::unique_ptr<BoneInfo>> d_bones;
+};
+
+#endif
