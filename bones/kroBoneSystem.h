@@ -71,6 +71,14 @@ public:
     int countElements() const { return static_cast<int>(d_elements.size()); }
     const ElementInfo* getElement(int index) const;
 
+    // The posed mesh, without GL: sizes both vectors to countVertices() and fills them in vertex
+    // order with the skinned positions (linear blend of the bone transforms, weights divided by
+    // each vertex's weight sum) and unit smooth normals from the skinned triangles of the
+    // elements. With every rotation at identity the positions are exactly the rest positions.
+    // A vertex whose weights sum to zero keeps its rest position. Allocates nothing once the
+    // vectors have their size.
+    void skin(std::vector<kroPoint3D>& positions, std::vector<kroPoint3D>& normals) const;
+
     void toggleShowWireframe() { d_showWireframe = !d_showWireframe; }
     void setShowWireframe(bool show) { d_showWireframe = show; }
     bool getShowWireframe() const { return d_showWireframe; }
