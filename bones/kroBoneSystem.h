@@ -32,11 +32,11 @@ public:
     };
 
     struct BoneInfo {
-        float d_length = 0.0f; // along the bone's own +Z
-        float d_radius = 0.0f; // of the tube at the bone's start; not read when drawing
-        kroQuat d_rotation;    // relative to the previous bone; the animation writes it
-        kroPoint3D d_start;    // rest position of the start, in the object's frame
-        kroPoint3D d_end;      // rest position of the end
+        float d_length = 0.0f;         // along the bone's own +Z
+        float d_radius = 0.0f;         // of the tube at the bone's start; not read when drawing
+        kroQuat d_rotation;            // relative to the previous bone; the animation writes it
+        kroPoint3D d_start;            // rest position of the start, in the object's frame
+        kroPoint3D d_end;              // rest position of the end
         BoneInfo* d_pParent = nullptr; // not owned; null for the root
         // Held by value: the bone owns its links, and skinning walks them contiguously.
         std::vector<LinkInfo> d_links;

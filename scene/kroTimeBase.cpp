@@ -20,9 +20,13 @@ int kroTimeBase::steadyMS() {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
 }
 
-int kroTimeBase::getSystemMS() const { return d_msSource(); }
+int kroTimeBase::getSystemMS() const {
+    return d_msSource();
+}
 
-void kroTimeBase::updateCurrentMS() { d_currentMS = getSystemMS() - d_startMS; }
+void kroTimeBase::updateCurrentMS() {
+    d_currentMS = getSystemMS() - d_startMS;
+}
 
 void kroTimeBase::updateFrameValues(bool refresh) {
     if (d_msPerFrame <= 0)
