@@ -23,7 +23,9 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
 cmake --build build/sanitize -j "$jobs"
 # The GL driver and X libraries keep allocations of their own until exit; only those are
 # suppressed, the project's own leaks still fail the run.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# Full unwinding lets those allocations be traced to the libraries that made them.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 

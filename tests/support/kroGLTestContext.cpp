@@ -3,13 +3,6 @@
 #include <GL/freeglut.h>
 
 namespace {
-// A forked death-test child would share the parent's X connection; re-executing the program
-// gives the child a connection (and a context) of its own.
-const bool kThreadsafeDeathTests = [] {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    return true;
-}();
-
 void displayNothing() {}
 } // namespace
 
@@ -19,6 +12,9 @@ void kroGLTestContext::ensure() {
         glutSetWindow(glutGetWindow());
         return;
     }
+    // A forked death-test child would share the parent's X connection; re-executing the program
+    // gives the child a connection (and a context) of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     int argc = 1;
     char name[] = "tarvik-test";
     char* argv[] = {name, nullptr};
@@ -50,4 +46,6 @@ void kroGLTest::SetUp() {
     glLoadIdentity();
 }
 
-void kroGLTest::TearDown() { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+void kroGLTest::TearDown() {
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

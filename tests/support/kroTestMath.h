@@ -20,8 +20,7 @@ inline ::testing::AssertionResult vecNear(const char* aText, const char* bText, 
                    << aText << " = (" << a.d_array[0] << ", " << a.d_array[1] << ", "
                    << a.d_array[2] << ", " << a.d_array[3] << ") but " << bText << " = ("
                    << b.d_array[0] << ", " << b.d_array[1] << ", " << b.d_array[2] << ", "
-                   << b.d_array[3] << "), component " << i << " differs by more than "
-                   << tolerance;
+                   << b.d_array[3] << "), component " << i << " differs by more than " << tolerance;
     }
     return ::testing::AssertionSuccess();
 }
@@ -38,8 +37,8 @@ inline ::testing::AssertionResult rotationNear(const char* aText, const char* bT
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << aText << " = (" << a.d_w << ", " << a.d_x << ", " << a.d_y << ", " << a.d_z
-           << ") is not the rotation " << bText << " = (" << b.d_w << ", " << b.d_x << ", "
-           << b.d_y << ", " << b.d_z << ")";
+           << ") is not the rotation " << bText << " = (" << b.d_w << ", " << b.d_x << ", " << b.d_y
+           << ", " << b.d_z << ")";
 }
 
 // Exact component values (w, x, y, z), sign included.
