@@ -1,0 +1,71 @@
+#ifndef KRO_TENTACLE_H
+#define KRO_TENTACLE_H
+
+#include "bones/kroBoneSystem.h"
+#include "math/kroPoint3D.h"
+
+#include <vector>
+
+class kroTextureObject;
+
+// A procedurally generated tentacle: a tapering tube around a straight chain of bones along +Z
+// in the object's frame, closed by a hemispherical cap. Every body vertex is bound to its own
+// bone and its neighbours with quadratic B-spline weights; the cap follows the last bone alone.
+//
+// The four counts fix the topology at construction and never change; the four shape values
+// change only through setParameters, which rewrites the rest geometry in place. Drawing skins
+// the mesh on the CPU every frame and hands it to GL as client arrays.
+class kroTentacle : public kroBoneSystem {
+public:
+    // Counts below their minimum are raised to it: at least 1 bone, 1 ring per bone, 1 cap ring
+    // and 3 sides. The texture is not owned and may be null, which draws untextured; it must
+    // outlive the tentacle. Touches no GL state.
+    kroTentacle(const kroTextureObject* pTexture, int numBones, int ringsPerBone, int tipRings,
+                int sides, float baseRadius, float length, float boneLengthRatio,
+                float boneRadiusRatio);
+    ~kroTentacle() override;
+
+    // Stores the four shape values, clamped (radius and length at least 0, the two ratios 0 to
+    // 1; NaN counts as below the range), and recomputes the rest positions, texture coordinates
+    // and bone lengths, radii, starts and ends from them alone. Allocates nothing.
+    void setParameters(float baseRadius, float length, float boneLengthRatio,
+                       float boneRadiusRatio);
+
+    // Texturing takes effect only with a texture object.
+    void setTextured(bool textured) { d_textured = textured; }
+    bool getTextured() const { return d_textured; }
+
+    // The stored, clamped values.
+    float baseRadius() const { return d_baseRadius; }
+    float length() const { return d_length; }
+    float boneLengthRatio() const { return d_boneLengthRatio; }
+    float boneRadiusRatio() const { return d_boneRadiusRatio; }
+
+protected:
+    // The bone system's transform, bone lines and polygon mode; then the skinned mesh with unit
+    // normals, textured when the flag is set and there is a texture. Leaves the vertex, normal
+    // and texture coordinate arrays disabled and GL_TEXTURE_2D as the flag chose it. Needs the
+    // current GL context.
+    void renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
+                      const kroTimeBase& timeBase) override;
+
+private:
+    int d_numBones;
+    int d_ringsPerBone;
+    int d_tipRings;
+    int d_sides;
+    float d_baseRadius = 0.0f;
+    float d_length = 0.0f;
+    float d_boneLengthRatio = 0.0f;
+    float d_boneRadiusRatio = 0.0f;
+    const kroTextureObject* d_pTextureObject;
+    bool d_textured = true;
+
+    // Handed to GL every frame; sized once at construction, so drawing never allocates. The
+    // texture coordinates change only with the shape, so setParameters keeps them current.
+    std::vector<kroPoint3D> d_texCoords;
+    std::vector<kroPoint3D> d_positions;
+    std::vector<kroPoint3D> d_normals;
+};
+
+#endif
