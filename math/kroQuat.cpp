@@ -111,11 +111,11 @@ void kroQuat::getLatLong(float& lat, float& lon) {
     float dz;
     getDirectionVector(dx, dy, dz);
     lat = static_cast<float>(std::asin(static_cast<double>(dy)) * kDegreesPerRadian);
-    if (std::fabs(dy) > 0.999999f) {
+    if (std::fabs(dy) > 0.999999) {
         lon = 0.0f;
         return;
     }
-    if (std::fabs(dz) < 1e-6f) {
+    if (std::fabs(dz) < 1e-6) {
         lon = dx > 0.0f ? 90.0f : 270.0f;
         return;
     }
@@ -125,11 +125,15 @@ void kroQuat::getLatLong(float& lat, float& lon) {
     if (degrees < 0.0)
         degrees += 360.0;
     lon = static_cast<float>(degrees);
+    // A longitude a hair below 0 wraps to just under 360, which rounds to 360 as a float; 0 is
+    // the same direction and keeps the result in [0, 360).
+    if (lon >= 360.0f)
+        lon = 0.0f;
 }
 
 void kroQuat::getAxisAngle(float& ax, float& ay, float& az, float& angle) const {
     const float s = getSquaredLen();
-    if (s < 1e-6f) {
+    if (s < 1e-6) {
         ax = 1.0f;
         ay = az = 0.0f;
         angle = 0.0f;

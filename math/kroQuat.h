@@ -69,8 +69,9 @@ public:
 
     // x² + y² + z²: the vector part only.
     float getSquaredLen() const { return d_x * d_x + d_y * d_y + d_z * d_z; }
-    // The identity or nearly so, whatever w is.
-    bool isZero() const { return getSquaredLen() < 1e-6f; }
+    // The identity or nearly so, whatever w is. The threshold is the double 1e-6: its float
+    // neighbour 1e-6f lies just below it and is itself a squared length that counts as zero.
+    bool isZero() const { return getSquaredLen() < 1e-6; }
     // The conjugate: the inverse of a unit quaternion.
     void invert() {
         d_x = -d_x;

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
-void failOnNegative(int value) { KRO_ASSERT(value >= 0); }
+void failOnNegative(int value) {
+    KRO_ASSERT(value >= 0);
+}
+constexpr int kAssertLine = __LINE__ - 2;
 } // namespace
 
 TEST(kroAssertDeathTest, ReportsConditionFileLineAndFunction) {
-    EXPECT_DEATH(failOnNegative(-1),
-                 "\"value >= 0\".*kroAssertTest\\.cpp, line 6, function void "
-                 "\\{anonymous\\}::failOnNegative\\(int\\)");
+    const std::string message = "\"value >= 0\".*kroAssertTest\\.cpp, line " +
+                                std::to_string(kAssertLine) +
+                                ", function void \\{anonymous\\}::failOnNegative\\(int\\)";
+    EXPECT_DEATH(failOnNegative(-1), message.c_str());
 }
 
 TEST(kroAssertDeathTest, StaysOnWithNDEBUG) {
@@ -20,4 +26,6 @@ TEST(kroAssertDeathTest, StaysOnWithNDEBUG) {
 #endif
 }
 
-TEST(kroAssert, PassingConditionDoesNothing) { failOnNegative(0); }
+TEST(kroAssert, PassingConditionDoesNothing) {
+    failOnNegative(0);
+}
