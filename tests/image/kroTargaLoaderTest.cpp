@@ -1,0 +1,226 @@
+#include "image/kroTargaLoader.h"
+#include "tests/image/kroImageTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// The decoded buffer, or empty when the loader holds no image.
+kroBytes heldRGBA(const kroTargaLoader& loader) {
+    int width = 0;
+    int height = 0;
+    const GLubyte* pImageRGBA = loader.getRGBA(width, height);
+    if (pImageRGBA == nullptr)
+        return {};
+    return kroBytes(pImageRGBA, pImageRGBA + static_cast<std::size_t>(width) * height * 4);
+}
+
+// The block in an allocation of exactly its size, so that AddressSanitizer reports any read
+// beyond it.
+bool decode(kroTargaLoader& loader, const kroBytes& block) {
+    const auto pExact = std::make_unique<char[]>(block.size());
+    std::copy(block.begin(), block.end(), pExact.get());
+    return loader.loadImage(pExact.get(), static_cast<int>(block.size()));
+}
+
+kroBytes concat(kroBytes a, const kroBytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void expectEmpty(const kroTargaLoader& loader) {
+    EXPECT_EQ(loader.getWidth(), -1);
+    EXPECT_EQ(loader.getHeight(), -1);
+    int width = 7;
+    int height = 7;
+    EXPECT_EQ(loader.getRGBA(width, height), nullptr);
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 7);
+}
+
+// A 2 by 1 image of depth 24 held by the loader before each refusal, to show it is dropped.
+const kroBytes kSmallImage = targaBlock(2, 1, 24, {10, 20, 30, 40, 50, 60});
+} // namespace
+
+TEST(kroTargaLoader, DecodesHandMadeBlocks) {
+    struct Case {
+        const char* name;
+        kroBytes block;
+        int width;
+        int height;
+        kroBytes rgba;
+    };
+    const Case cases[] = {
+        {"24 bits: blue-green-red becomes red-green-blue, alpha 255",
+         kSmallImage,
+         2,
+         1,
+         {30, 20, 10, 255, 60, 50, 40, 255}},
+        {"32 bits: alpha as stored", targaBlock(1, 1, 32, {1, 2, 3, 4}), 1, 1, {3, 2, 1, 4}},
+        {"odd width: rows follow one another without padding",
+         targaBlock(3, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}),
+         3,
+         2,
+         {3,  2,  1,  255, 6,  5,  4,  255, 9,  8,  7,  255,
+          13, 12, 11, 255, 16, 15, 14, 255, 19, 18, 17, 255}},
+        {"image ID skipped: pixels from offset 23",
+         concat(targaHeader(1, 1, 24, 5), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 7, 8, 9}),
+         1,
+         1,
+         {9, 8, 7, 255}},
+        {"upper-left origin: rows stay in stored order",
+         concat(targaHeader(1, 2, 32, 0, 0x28), {1, 2, 3, 4, 5, 6, 7, 8}),
+         1,
+         2,
+         {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"bytes after the pixel data ignored",
+         concat(targaBlock(1, 1, 24, {1, 2, 3}), {0xAB, 0xCD, 'T', 'R', 'U', 'E', 0}),
+         1,
+         1,
+         {3, 2, 1, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kroTargaLoader loader;
+        ASSERT_TRUE(decode(loader, c.block));
+        EXPECT_EQ(loader.getWidth(), c.width);
+        EXPECT_EQ(loader.getHeight(), c.height);
+        EXPECT_EQ(heldRGBA(loader), c.rgba);
+    }
+}
+
+TEST(kroTargaLoader, RefusesUnusableBlocksAndIsLeftEmpty) {
+    const auto patched = [](std::function<void(kroBytes&)> patch) {
+        kroBytes block = kSmallImage;
+        patch(block);
+        return block;
+    };
+    struct Case {
+        const char* name;
+        kroBytes block;
+    };
+    const Case cases[] = {
+        {"shorter than a header", kroBytes(kSmallImage.begin(), kSmallImage.begin() + 17)},
+        {"colour map type 1", patched([](kroBytes& b) { b[1] = 1; })},
+        {"colour-mapped", patched([](kroBytes& b) { b[2] = 1; })},
+        {"greyscale", patched([](kroBytes& b) { b[2] = 3; })},
+        {"run-length encoded", patched([](kroBytes& b) { b[2] = 10; })},
+        {"colour map length", patched([](kroBytes& b) { b[6] = 1; })},
+        {"colour map entry size", patched([](kroBytes& b) { b[7] = 24; })},
+        {"X origin 1", patched([](kroBytes& b) { b[8] = 1; })},
+        {"Y origin 256", patched([](kroBytes& b) { b[11] = 1; })},
+        {"width 0", patched([](kroBytes& b) { b[12] = 0; })},
+        {"height 0", patched([](kroBytes& b) { b[14] = 0; })},
+        {"depth 16", patched([](kroBytes& b) { b[16] = 16; })},
+        {"depth 8", patched([](kroBytes& b) { b[16] = 8; })},
+        {"depth 0", patched([](kroBytes& b) { b[16] = 0; })},
+        {"one pixel byte short", kroBytes(kSmallImage.begin(), kSmallImage.end() - 1)},
+        {"the image ID leaves the pixels short", patched([](kroBytes& b) { b[0] = 1; })},
+        {"32 bits claimed for 24-bit pixel data", patched([](kroBytes& b) { b[16] = 32; })},
+        // 255 + 18 + 65535 × 65535 × 4 bytes would overflow a 32-bit size.
+        {"65535 by 65535 claimed", patched([](kroBytes& b) {
+             b[0] = 255;
+             b[12] = b[13] = b[14] = b[15] = 0xFF;
+             b[16] = 32;
+         })},
+        {"much larger than the block", patched([](kroBytes& b) { b[13] = 3; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kroTargaLoader loader;
+        ASSERT_TRUE(decode(loader, kSmallImage));
+        EXPECT_FALSE(decode(loader, c.block));
+        expectEmpty(loader);
+    }
+}
+
+TEST(kroTargaLoader, RefusesImagesOfAMebipixelOrMore) {
+    struct Case {
+        int width;
+        int height;
+        bool accepted;
+    };
+    const Case cases[] = {{1024, 1023, true}, {1024, 1024, false}, {65535, 17, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+        // The whole pixel data is there: only the pixel count can refuse it.
+        const kroBytes block =
+            targaBlock(c.width, c.height, 24, kroBytes(std::size_t(c.width) * c.height * 3, 0x40));
+        kroTargaLoader loader;
+        EXPECT_EQ(decode(loader, block), c.accepted);
+        EXPECT_EQ(loader.getWidth(), c.accepted ? c.width : -1);
+        EXPECT_EQ(loader.getHeight(), c.accepted ? c.height : -1);
+    }
+}
+
+TEST(kroTargaLoader, ExtractHandsTheImageOverOnce) {
+    kroTargaLoader loader;
+    ASSERT_TRUE(decode(loader, kSmallImage));
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<GLubyte[]> pTaken(loader.extractRGBA(width, height));
+    ASSERT_NE(pTaken, nullptr);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(kroBytes(pTaken.get(), pTaken.get() + 8),
+              (kroBytes{30, 20, 10, 255, 60, 50, 40, 255}));
+    expectEmpty(loader);
+
+    width = 7;
+    height = 7;
+    EXPECT_EQ(loader.extractRGBA(width, height), nullptr);
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 7);
+}
+
+TEST(kroTargaLoader, LoadsFilesAndKeepsItsImageWhenTheFileCannotBeRead) {
+    kroScratchDir dir;
+    const std::string image = dir.file("image.tga");
+    writeBytes(image, targaBlock(1, 1, 32, {1, 2, 3, 4}));
+    const std::string empty = dir.file("empty.tga");
+    writeBytes(empty, {});
+    const std::string missing = dir.file("missing.tga");
+    const char* const unreadable[] = {nullptr, missing.c_str(), empty.c_str(), dir.path().c_str()};
+
+    kroTargaLoader loader;
+    ASSERT_TRUE(loader.loadImageFromFile(image.c_str()));
+    for (const char* path : unreadable) {
+        SCOPED_TRACE(path == nullptr ? "null path" : path);
+        EXPECT_FALSE(loader.loadImageFromFile(path));
+        EXPECT_EQ(loader.getWidth(), 1);
+        EXPECT_EQ(heldRGBA(loader), (kroBytes{3, 2, 1, 4}));
+    }
+
+    // A file that is read but refused is another matter: the header step drops the old image.
+    const std::string greyscale = dir.file("grey.tga");
+    kroBytes grey = targaBlock(1, 1, 24, {1, 2, 3});
+    grey[2] = 3;
+    writeBytes(greyscale, grey);
+    EXPECT_FALSE(loader.loadImageFromFile(greyscale.c_str()));
+    expectEmpty(loader);
+}
+
+TEST(kroTargaLoader, LoadImageFromFileDecodesThroughTheVirtualSlot) {
+    struct Counting : kroTargaLoader {
+        int d_calls = 0;
+        int d_maxLen = 0;
+        bool loadImage(const char* pData, int maxLen) override {
+            ++d_calls;
+            d_maxLen = maxLen;
+            return kroTargaLoader::loadImage(pData, maxLen);
+        }
+    };
+    kroScratchDir dir;
+    writeBytes(dir.file("image.tga"), kSmallImage);
+    Counting loader;
+    EXPECT_TRUE(loader.loadImageFromFile(dir.file("image.tga").c_str()));
+    EXPECT_EQ(loader.d_calls, 1);
+    EXPECT_EQ(loader.d_maxLen, static_cast<int>(kSmallImage.size()));
+}
+
+TEST(kroTargaLoaderDeathTest, NullBlockIsAProgrammingError) {
+    kroTargaLoader loader;
+    EXPECT_DEATH(loader.loadImage(nullptr, 0), "\"pData != 0\".*kroTargaLoader::loadImage");
+}
