@@ -1,0 +1,366 @@
+#include "app/Tarvik.h"
+
+#include "app/kroAlert.h"
+#include "image/kroTargaLoader.h"
+#include "math/kroAssert.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+// Defined in this order: the camera is built before the clock, whose construction starts the
+// demo's time.
+kroQuatCamera d_camera(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+kroTimeBase d_timeBase(1000);
+
+int d_mainWindowID = 0;
+kroTentacle* d_pTentacle1 = nullptr;
+kroTentacle* d_pTentacle2 = nullptr;
+kroTentacle* d_pTentacle3 = nullptr;
+kroTentacle* d_pTentacle4 = nullptr;
+kroTentacle* d_pTentacle5 = nullptr;
+kroBoneSystem* d_pBoneSystem = nullptr;
+bool d_autoRotate = true;
+float d_viewAngle = 0.0f;
+float d_autoViewAngle = 0.0f;
+kroTextureObject* d_pTexture = nullptr;
+std::string path;
+
+namespace {
+const char* const kTextureFileName = "tentacle.tga";
+constexpr unsigned char kEscapeKey = 27;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
+constexpr float kCameraRadius = 20.0f;
+constexpr float kCameraHeight = 0.0f;
+constexpr float kTargetHeight = 8.0f;
+const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+const GLfloat kLightAmbient[4] = {0.025f, 0.025f, 0.025f, 0.0f};
+constexpr double kWaveFrequency = 0.333;     // cycles per second
+constexpr double kWaveAmplitude = 90.0;      // degrees
+constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
+constexpr float kUprightAngle = -90.0f;
+constexpr double kParameterStep = 0.1;
+constexpr double kLengthStep = 1.0;
+constexpr double kViewAngleStep = 5.0;
+
+// The bars' x ranges in the overlay, whose x and y run from 0 to 10 across the window.
+struct BarInfo {
+    float d_x0;
+    float d_x1;
+};
+constexpr BarInfo kBars[4] = {{1.0f, 1.1f}, {1.2f, 1.3f}, {1.4f, 1.5f}, {1.6f, 1.7f}};
+constexpr float kBarBottom = 1.0f;
+constexpr float kBarTop = 2.0f;
+
+kroTentacle* shownTentacle() {
+    kroTentacle* pTentacle = dynamic_cast<kroTentacle*>(d_pBoneSystem);
+    KRO_ASSERT(pTentacle != 0);
+    return pTentacle;
+}
+
+std::string directoryOf(const std::string& file) {
+    const std::string::size_type slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+std::string runningExecutablePath() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.string();
+}
+
+// Shown only while the alert about the missing texture is up: the alert's event loop serves this
+// window too, and its real display callback would try to build the scene again, stacking alerts.
+void displayBackground() {
+    glClearColor(0.3f, 0.3f, 0.3f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+[[noreturn]] void reportMissingTexture() {
+    glutDisplayFunc(displayBackground);
+    glutPostRedisplay();
+    kroAlert alert("", "Missing...tentacle.tga", "OK", nullptr, nullptr, kroWidthAsUsual,
+                   kroInfoAlert);
+    alert.Go();
+    std::exit(0);
+}
+
+void drawBars(const kroTentacle& tentacle) {
+    const float values[4] = {tentacle.baseRadius() / 10.0f, tentacle.length() / 100.0f,
+                             tentacle.boneLengthRatio(), tentacle.boneRadiusRatio()};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = kBars[i].d_x0;
+        const float x1 = kBars[i].d_x1;
+        const float level = kBarBottom + values[i];
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glVertex2f(x0, kBarBottom);
+        glVertex2f(x1, kBarBottom);
+        glVertex2f(x1, level);
+        glVertex2f(x0, level);
+        glColor3f(0.5f, 0.0f, 0.0f);
+        glVertex2f(x0, level);
+        glVertex2f(x1, level);
+        glVertex2f(x1, kBarTop);
+        glVertex2f(x0, kBarTop);
+    }
+    glEnd();
+}
+
+// The parameter keys' arithmetic is done in double, from the stored floats.
+void setShape(kroTentacle& tentacle, double baseRadius, double length, double boneLengthRatio,
+              double boneRadiusRatio) {
+    tentacle.setParameters(static_cast<float>(baseRadius), static_cast<float>(length),
+                           static_cast<float>(boneLengthRatio),
+                           static_cast<float>(boneRadiusRatio));
+}
+
+// The display flags go with the user from preset to preset; the shape stays with the preset.
+void switchTo(kroTentacle* pPreset) {
+    const kroTentacle* pShown = shownTentacle();
+    pPreset->setTextured(pShown->getTextured());
+    pPreset->setShowBonesAsLines(pShown->getShowBonesAsLines());
+    pPreset->setShowWireframe(pShown->getShowWireframe());
+    d_pBoneSystem = pPreset;
+}
+} // namespace
+
+std::string texturePath(const std::string& programPath, const std::string& executablePath) {
+    std::string directory = directoryOf(programPath);
+    if (directory.empty())
+        directory = directoryOf(executablePath);
+    return directory + kTextureFileName;
+}
+
+std::string texturePath(const std::string& programPath) {
+    return texturePath(programPath, runningExecutablePath());
+}
+
+void init() {
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glutDisplayFunc(displayFunc);
+    glutReshapeFunc(reshapeFunc);
+    glutIdleFunc(idleFunc);
+    glutKeyboardFunc(keyboardFunc);
+}
+
+void uninit() {
+    glutReshapeFunc(nullptr);
+    glutIdleFunc(nullptr);
+    glutKeyboardFunc(nullptr);
+}
+
+void processExitKey() {
+    uninit();
+    glutDestroyWindow(d_mainWindowID);
+    d_mainWindowID = 0;
+    std::exit(0);
+}
+
+void reshapeFunc(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double divisor = height > 0 ? height : 1;
+    gluPerspective(50.0, width / divisor, 1.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void idleFunc() {
+    glutPostRedisplay();
+}
+
+bool createScene() {
+    kroTargaLoader loader;
+    if (!loader.loadImageFromFile(texturePath(path).c_str()))
+        return false;
+    d_pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
+    d_pTentacle1 = new kroTentacle(d_pTexture, 5, 5, 2, 8, 1.0f, 20.0f, 0.7f, 0.6f);
+    d_pTentacle2 = new kroTentacle(d_pTexture, 2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f);
+    d_pTentacle3 = new kroTentacle(d_pTexture, 4, 3, 5, 8, 1.0f, 20.0f, 0.5f, 1.0f);
+    d_pTentacle4 = new kroTentacle(d_pTexture, 2, 6, 5, 16, 1.0f, 20.0f, 0.5f, 1.0f);
+    d_pTentacle5 = new kroTentacle(d_pTexture, 16, 16, 7, 16, 1.0f, 20.0f, 0.8f, 0.9f);
+    d_pBoneSystem = d_pTentacle1;
+    return true;
+}
+
+void drawFrame() {
+    kroTentacle& tentacle = *shownTentacle();
+
+    glClearColor(0.3f, 0.3f, 0.3f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    d_timeBase.updateFrameValues(true);
+    const float delta = d_timeBase.getLastFrameDelta();
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    d_camera.moveTo(std::sin(kCameraAngle) * kCameraRadius, kCameraHeight,
+                    std::cos(kCameraAngle) * kCameraRadius);
+    d_camera.pointAt(0.0f, kTargetHeight, 0.0f);
+    d_camera.applyCamera();
+    const kroPoint3D cameraPos(d_camera.x(), d_camera.y(), d_camera.z(), 1.0f);
+    const kroQuat cameraRot = d_camera.rot();
+
+    // With the camera already on the matrix, the light's direction is fixed in the world.
+    glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+
+    // Bone 0 keeps its rotation; every later bone gets the same bend, so the bends add up.
+    const double t = d_timeBase.getCurrentFrameBase() + d_timeBase.getCurrentFrameOffset();
+    const float waveAngle =
+        static_cast<float>(std::sin(2.0 * (t * kWaveFrequency * kPi)) * kWaveAmplitude);
+    const kroQuat wave(waveAngle, 0.0f, 1.0f, 0.0f);
+    for (int i = 1; i < tentacle.countBones(); ++i)
+        tentacle.getBone(i)->d_rotation = wave;
+
+    if (d_autoRotate) {
+        d_autoViewAngle = d_autoViewAngle + delta * kAutoRotationSpeed;
+        d_viewAngle = d_autoViewAngle;
+    }
+
+    // The tentacle is built along its own +Z: stand it up along +Y, then turn it.
+    tentacle.rotTo(kroQuat(kUprightAngle, 1.0f, 0.0f, 0.0f));
+    tentacle.rotBy(kroQuat(d_viewAngle, 0.0f, 1.0f, 0.0f));
+    tentacle.render(cameraPos, cameraRot, d_timeBase);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, 10.0, 0.0, 10.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    // Depth test and culling stay as the tentacle left them: a bar above 1 turns its dark part
+    // into a back face, culled, or outlined in wire-frame display.
+    glPolygonMode(GL_FRONT, GL_FILL);
+    drawBars(tentacle);
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void displayFunc() {
+    // The scene needs the window's context, so the first frame creates it.
+    if (d_pBoneSystem == nullptr && !createScene())
+        reportMissingTexture();
+    drawFrame();
+    glutSwapBuffers();
+    glutPostRedisplay();
+}
+
+void keyboardFunc(unsigned char key, int, int) {
+    if (key == kEscapeKey) {
+        processExitKey();
+        return;
+    }
+    // A key before the first frame finds nothing to change.
+    if (d_pBoneSystem == nullptr)
+        return;
+
+    kroTentacle& tentacle = *shownTentacle();
+    const double baseRadius = tentacle.baseRadius();
+    const double length = tentacle.length();
+    const double boneLengthRatio = tentacle.boneLengthRatio();
+    const double boneRadiusRatio = tentacle.boneRadiusRatio();
+
+    switch (key) {
+    case '1':
+        switchTo(d_pTentacle1);
+        break;
+    case '2':
+        switchTo(d_pTentacle2);
+        break;
+    case '3':
+        switchTo(d_pTentacle3);
+        break;
+    case '4':
+        switchTo(d_pTentacle4);
+        break;
+    case '5':
+        switchTo(d_pTentacle5);
+        break;
+    case 'A':
+    case 'a':
+        setShape(tentacle, baseRadius + kParameterStep, length, boneLengthRatio, boneRadiusRatio);
+        break;
+    case 'Z':
+    case 'z':
+        setShape(tentacle, baseRadius - kParameterStep, length, boneLengthRatio, boneRadiusRatio);
+        break;
+    case 'S':
+    case 's':
+        setShape(tentacle, baseRadius, length + kLengthStep, boneLengthRatio, boneRadiusRatio);
+        break;
+    case 'X':
+    case 'x':
+        setShape(tentacle, baseRadius, length - kLengthStep, boneLengthRatio, boneRadiusRatio);
+        break;
+    case 'D':
+    case 'd':
+        setShape(tentacle, baseRadius, length, boneLengthRatio + kParameterStep, boneRadiusRatio);
+        break;
+    case 'C':
+    case 'c':
+        setShape(tentacle, baseRadius, length, boneLengthRatio - kParameterStep, boneRadiusRatio);
+        break;
+    case 'F':
+    case 'f':
+        setShape(tentacle, baseRadius, length, boneLengthRatio, boneRadiusRatio + kParameterStep);
+        break;
+    case 'V':
+    case 'v':
+        setShape(tentacle, baseRadius, length, boneLengthRatio, boneRadiusRatio - kParameterStep);
+        break;
+    case 'T':
+    case 't':
+        tentacle.setTextured(!tentacle.getTextured());
+        break;
+    case 'B':
+    case 'b':
+        d_pBoneSystem->toggleShowBonesAsLines();
+        break;
+    case 'W':
+    case 'w':
+        d_pBoneSystem->toggleShowWireframe();
+        break;
+    case '[':
+    case '{':
+        d_autoRotate = false;
+        d_viewAngle = static_cast<float>(d_viewAngle + kViewAngleStep);
+        break;
+    case ']':
+    case '}':
+        d_autoRotate = false;
+        d_viewAngle = static_cast<float>(d_viewAngle - kViewAngleStep);
+        break;
+    case '\\':
+    case '|':
+        d_autoRotate = true;
+        d_autoViewAngle = d_viewAngle;
+        break;
+    default:
+        break;
+    }
+}

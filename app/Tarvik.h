@@ -1,0 +1,59 @@
+#ifndef TARVIK_H
+#define TARVIK_H
+
+#include "bones/kroBoneSystem.h"
+#include "bones/kroTentacle.h"
+#include "image/kroTextureObject.h"
+#include "scene/kroQuatCamera.h"
+#include "scene/kroTimeBase.h"
+
+#include <string>
+
+// The demo's state: plain globals shared by the GLUT callbacks, all used on the GLUT thread.
+
+extern int d_mainWindowID;
+// The five presets, created by the first frame and never freed.
+extern kroTentacle* d_pTentacle1;
+extern kroTentacle* d_pTentacle2;
+extern kroTentacle* d_pTentacle3;
+extern kroTentacle* d_pTentacle4;
+extern kroTentacle* d_pTentacle5;
+// The shown and edited preset; null until the first frame has created the scene.
+extern kroBoneSystem* d_pBoneSystem;
+extern bool d_autoRotate;
+// Degrees about the vertical axis.
+extern float d_viewAngle;
+extern float d_autoViewAngle;
+extern kroQuatCamera d_camera;
+// One frame of this clock is one second; it counts from program start.
+extern kroTimeBase d_timeBase;
+// Shared by the five presets; created by the first frame and never freed.
+extern kroTextureObject* d_pTexture;
+// The program's own path as started, of any length; only its directory is used.
+extern std::string path;
+
+// The GLUT callbacks and their set-up. All need the main window's context to be current.
+void init();
+void uninit();
+void processExitKey();
+void reshapeFunc(int width, int height);
+void idleFunc();
+void displayFunc();
+void keyboardFunc(unsigned char key, int x, int y);
+
+// The parts of displayFunc, for tests and benchmarks that drive the demo without its loop.
+
+// "tentacle.tga" in the directory of programPath. A path without '/' (a program started through
+// PATH) gives no directory; then the directory of executablePath is used, and without one the
+// working directory.
+std::string texturePath(const std::string& programPath, const std::string& executablePath);
+// The same with the running executable (/proc/self/exe, symbolic links resolved).
+std::string texturePath(const std::string& programPath);
+// Reads the texture beside the program path, uploads it and builds the presets, showing the
+// first. False, with nothing created, when the texture cannot be read.
+bool createScene();
+// One frame into the back buffer, without the swap: clock, camera, light, bone wave, rotation,
+// the shown tentacle and the parameter bars. Needs the scene.
+void drawFrame();
+
+#endif
