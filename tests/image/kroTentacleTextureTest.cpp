@@ -56,21 +56,22 @@ TEST(kroTentacleTexture, IsAnOpaqueColouredPowerOfTwoImage) {
 TEST(kroTentacleTexture, RepeatsWithoutASeamInEitherDirection) {
     const kroTexturePixels pixels = loadTentacleTexture();
     ASSERT_EQ(pixels.width, 256);
-    // Across the wrap, neighbouring columns (and rows) may differ no more than neighbours
-    // inside the picture do.
-    int insideColumns = 0;
-    int insideRows = 0;
-    int acrossS = 0;
-    int acrossT = 0;
-    for (int i = 0; i < 256; ++i) {
-        for (int j = 0; j + 1 < 256; ++j) {
-            insideColumns =
-                std::max(insideColumns, difference(pixels.at(j, i), pixels.at(j + 1, i)));
-            insideRows = std::max(insideRows, difference(pixels.at(i, j), pixels.at(i, j + 1)));
+    // Mean step between neighbouring columns c and c + 1 (wrapping at 255), and between
+    // neighbouring rows likewise. A seam is a step across the wrap well beyond a typical step
+    // inside the picture; a single maximum would hide it behind the sharp sucker edges.
+    std::vector<double> columnSteps(256);
+    std::vector<double> rowSteps(256);
+    for (int j = 0; j < 256; ++j) {
+        for (int i = 0; i < 256; ++i) {
+            columnSteps[j] += difference(pixels.at(j, i), pixels.at((j + 1) % 256, i)) / 256.0;
+            rowSteps[j] += difference(pixels.at(i, j), pixels.at(i, (j + 1) % 256)) / 256.0;
         }
-        acrossS = std::max(acrossS, difference(pixels.at(255, i), pixels.at(0, i)));
-        acrossT = std::max(acrossT, difference(pixels.at(i, 255), pixels.at(i, 0)));
     }
-    EXPECT_LE(acrossS, insideColumns) << "seam at s = 0 and s = 1";
-    EXPECT_LE(acrossT, insideRows) << "seam at t = 0 and t = 1";
+    const auto typical = [](std::vector<double> steps) {
+        steps.pop_back();
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        return steps[steps.size() / 2];
+    };
+    EXPECT_LE(columnSteps[255], 2 * typical(columnSteps)) << "seam at s = 0 and s = 1";
+    EXPECT_LE(rowSteps[255], 2 * typical(rowSteps)) << "seam at t = 0 and t = 1";
 }
