@@ -1,0 +1,52 @@
+#include "tests/app/kroXTools.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+constexpr const char* kTimeout = "timeout 10 ";
+}
+
+std::string kroXTools::run(const std::string& display, const std::string& command) {
+    const std::string line = "DISPLAY=" + display + " " + kTimeout + command + " 2>/dev/null";
+    std::string output;
+    FILE* pPipe = popen(line.c_str(), "r");
+    if (pPipe == nullptr)
+        return output;
+    char buffer[65536];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pPipe)) > 0)
+        output.append(buffer, count);
+    pclose(pPipe);
+    return output;
+}
+
+unsigned long kroXTools::findWindow(const std::string& display, const std::string& pattern,
+                                    int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::string found = run(display, "xdotool search --name '" + pattern + "'");
+        if (!found.empty())
+            return std::stoul(found);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string kroXTools::windowName(const std::string& display, unsigned long window) {
+    std::string name = run(display, "xdotool getwindowname " + std::to_string(window));
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+void kroXTools::sendKeys(const std::string& display, unsigned long window,
+                         const std::string& keys) {
+    run(display, "xdotool key --delay 1 --window " + std::to_string(window) + " " + keys);
+}
+
+bool kroXTools::screenshot(const std::string& display, unsigned long window, kroXwdImage& image) {
+    return image.read(run(display, "xwd -silent -id " + std::to_string(window)));
+}

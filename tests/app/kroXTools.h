@@ -1,0 +1,24 @@
+#ifndef KRO_X_TOOLS_H
+#define KRO_X_TOOLS_H
+
+#include "tests/app/kroXwdImage.h"
+
+#include <string>
+
+// What a user does to a window, done with the X tools (xdotool, xwd) on a given display. Every
+// command is bounded by a timeout, so a stuck tool cannot stall the suite.
+namespace kroXTools {
+// Standard output of a shell command run with DISPLAY set; standard error is discarded.
+std::string run(const std::string& display, const std::string& command);
+// The first window whose name matches the extended regular expression, waiting up to timeoutMs;
+// 0 when there is none.
+unsigned long findWindow(const std::string& display, const std::string& pattern, int timeoutMs);
+std::string windowName(const std::string& display, unsigned long window);
+// Key names as xdotool takes them ("a", "A", "bracketleft", "Escape", "Return"), sent to the
+// window itself, in order.
+void sendKeys(const std::string& display, unsigned long window, const std::string& keys);
+// The window's picture; false when it could not be taken.
+bool screenshot(const std::string& display, unsigned long window, kroXwdImage& image);
+} // namespace kroXTools
+
+#endif
