@@ -1,0 +1,508 @@
+// The demo's callbacks driven in-process: the globals after a frame or a key, and the GL state a
+// frame leaves behind.
+
+#include "app/Tarvik.h"
+
+#include "tests/support/kroGLTestContext.h"
+#include "tests/support/kroTestMath.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+struct PresetInfo {
+    int d_numBones;
+    int d_vertices;
+    float d_baseRadius;
+    float d_length;
+    float d_boneLengthRatio;
+    float d_boneRadiusRatio;
+};
+const PresetInfo kPresets[5] = {
+    {5, 244, 1.0f, 20.0f, 0.7f, 0.6f},   {2, 100, 3.0f, 20.0f, 1.0f, 1.0f},
+    {4, 0, 1.0f, 20.0f, 0.5f, 1.0f},     {2, 0, 1.0f, 20.0f, 0.5f, 1.0f},
+    {16, 4472, 1.0f, 20.0f, 0.8f, 0.9f},
+};
+
+kroTentacle* preset(int index) {
+    kroTentacle* const presets[5] = {d_pTentacle1, d_pTentacle2, d_pTentacle3, d_pTentacle4,
+                                     d_pTentacle5};
+    return presets[index];
+}
+
+void expectShape(const kroTentacle& tentacle, float baseRadius, float length, float boneLengthRatio,
+                 float boneRadiusRatio) {
+    EXPECT_FLOAT_EQ(tentacle.baseRadius(), baseRadius);
+    EXPECT_FLOAT_EQ(tentacle.length(), length);
+    EXPECT_FLOAT_EQ(tentacle.boneLengthRatio(), boneLengthRatio);
+    EXPECT_FLOAT_EQ(tentacle.boneRadiusRatio(), boneRadiusRatio);
+}
+
+// The components as they stand; kroQuat's own four-float constructor takes an angle and an axis.
+kroQuat components(double w, double x, double y, double z) {
+    kroQuat q;
+    q.d_w = static_cast<float>(w);
+    q.d_x = static_cast<float>(x);
+    q.d_y = static_cast<float>(y);
+    q.d_z = static_cast<float>(z);
+    return q;
+}
+
+void pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+TEST(Tarvik, TexturePathIsInTheDirectoryOfTheProgramPath) {
+    struct Case {
+        const char* d_programPath;
+        const char* d_executablePath;
+        const char* d_expected;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/tarvik", "/elsewhere/tarvik", "/usr/local/bin/tentacle.tga"},
+        {"./tarvik", "/elsewhere/tarvik", "./tentacle.tga"},
+        {"build/app/tarvik", "", "build/app/tentacle.tga"},
+        {"/tarvik", "", "/tentacle.tga"},
+        {"dir.v2/sub/", "", "dir.v2/sub/tentacle.tga"},
+        // Started through PATH: the program path names no directory.
+        {"tarvik", "/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tentacle.tga"},
+        {"", "/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tentacle.tga"},
+        {"tarvik", "", "tentacle.tga"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texturePath(c.d_programPath, c.d_executablePath), c.d_expected)
+            << c.d_programPath << " run as " << c.d_executablePath;
+}
+
+TEST(Tarvik, TexturePathOfAProgramStartedByNameIsBesideTheRunningExecutable) {
+    EXPECT_EQ(texturePath("test_app"), std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga");
+    EXPECT_EQ(texturePath("/somewhere/tarvik"), "/somewhere/tentacle.tga");
+}
+
+TEST(Tarvik, TexturePathKeepsAProgramPathOfAnyLength) {
+    const std::string directory = "/" + std::string(3000, 'd') + "/" + std::string(3000, 'e') + "/";
+    EXPECT_EQ(texturePath(directory + "tarvik", ""), directory + "tentacle.tga");
+}
+
+using TarvikGL = kroGLTest;
+
+TEST_F(TarvikGL, InitSetsTheFixedStateAndUninitKeepsIt) {
+    const int testWindow = glutGetWindow();
+    const int window = glutCreateWindow("init");
+    init();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint cullFace = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    EXPECT_EQ(cullFace, GL_BACK);
+    for (GLenum capability : {GL_LIGHTING, GL_LIGHT0, GL_DEPTH_TEST, GL_COLOR_MATERIAL})
+        EXPECT_TRUE(glIsEnabled(capability)) << "capability " << capability;
+    for (GLenum capability : {GL_TEXTURE_2D, GL_BLEND, GL_LIGHT1})
+        EXPECT_FALSE(glIsEnabled(capability)) << "capability " << capability;
+    uninit();
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    glutDestroyWindow(window);
+    glutSetWindow(testWindow);
+}
+
+TEST_F(TarvikGL, ReshapeFitsAFiftyDegreePerspectiveAndLeavesTheModelViewCurrent) {
+    struct Case {
+        int d_width;
+        int d_height;
+        double d_aspect;
+    };
+    // A height of 0 gives an empty viewport but never a division by zero.
+    const Case cases[] = {{640, 480, 640.0 / 480.0}, {200, 400, 0.5}, {300, 0, 300.0}};
+    const double focal = 1.0 / std::tan(25.0 * kPi / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d_width) + " by " + std::to_string(c.d_height));
+        glMatrixMode(GL_PROJECTION);
+        reshapeFunc(c.d_width, c.d_height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.d_width);
+        EXPECT_EQ(viewport[3], c.d_height);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        GLfloat m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        EXPECT_NEAR(m[0], focal / c.d_aspect, 1e-4);
+        EXPECT_NEAR(m[5], focal, 1e-4);
+        EXPECT_NEAR(m[10], -1001.0 / 999.0, 1e-5);
+        EXPECT_NEAR(m[14], -2000.0 / 999.0, 1e-5);
+    }
+    glViewport(0, 0, kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+}
+
+// The scene as the first frame creates it, from the texture the build puts beside the program,
+// set back to the presets' own values before every test.
+class TarvikScene : public kroGLTest {
+protected:
+    void SetUp() override {
+        kroGLTest::SetUp();
+        if (d_pBoneSystem == nullptr) {
+            path = std::string(TARVIK_EXECUTABLE);
+            ASSERT_TRUE(createScene()) << "no texture at " << texturePath(path);
+        }
+        for (int i = 0; i < 5; ++i) {
+            const PresetInfo& row = kPresets[i];
+            preset(i)->setParameters(row.d_baseRadius, row.d_length, row.d_boneLengthRatio,
+                                     row.d_boneRadiusRatio);
+            preset(i)->setTextured(true);
+            preset(i)->setShowWireframe(false);
+            preset(i)->setShowBonesAsLines(false);
+            for (int bone = 0; bone < preset(i)->countBones(); ++bone)
+                preset(i)->getBone(bone)->d_rotation.reset();
+        }
+        d_pBoneSystem = d_pTentacle1;
+        d_autoRotate = true;
+        d_viewAngle = 0.0f;
+        d_autoViewAngle = 0.0f;
+        reshapeFunc(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+    }
+};
+
+TEST_F(TarvikScene, CreatesFivePresetsAndShowsTheFirst) {
+    EXPECT_EQ(d_pBoneSystem, d_pTentacle1);
+    EXPECT_NE(d_pTexture, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("preset " + std::to_string(i + 1));
+        ASSERT_NE(preset(i), nullptr);
+        EXPECT_EQ(preset(i)->countBones(), kPresets[i].d_numBones);
+        if (kPresets[i].d_vertices > 0) {
+            EXPECT_EQ(preset(i)->countVertices(), kPresets[i].d_vertices);
+        }
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(preset(i), preset(j));
+    }
+}
+
+TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
+    const std::string programPath = path;
+    kroTentacle* const pShown = d_pTentacle1;
+    kroTextureObject* const pTexture = d_pTexture;
+    for (const std::string& missing :
+         {std::string("/nonexistent/tarvik"), "/" + std::string(5000, 'n') + "/tarvik"}) {
+        path = missing;
+        EXPECT_FALSE(createScene());
+        EXPECT_EQ(d_pTentacle1, pShown);
+        EXPECT_EQ(d_pTexture, pTexture);
+        EXPECT_EQ(d_pBoneSystem, pShown);
+    }
+    path = programPath;
+}
+
+TEST_F(TarvikScene, FrameBendsEveryBoneButTheFirstOfTheShownTentacleWithTheClocksWave) {
+    const kroQuat firstBone(30.0f, 1.0f, 0.0f, 0.0f);
+    d_pTentacle1->getBone(0)->d_rotation = firstBone;
+    drawFrame();
+
+    const double t = d_timeBase.getCurrentFrameBase() + d_timeBase.getCurrentFrameOffset();
+    const double half = std::sin(2.0 * kPi * 0.333 * t) * 90.0 * kPi / 360.0;
+    const kroQuat wave = components(std::cos(half), 0.0, std::sin(half), 0.0);
+    EXPECT_QUAT_NEAR(d_pTentacle1->getBone(0)->d_rotation, firstBone, 0.0f);
+    for (int i = 1; i < d_pTentacle1->countBones(); ++i)
+        EXPECT_QUAT_NEAR(d_pTentacle1->getBone(i)->d_rotation, wave, kFloatTolerance)
+            << "bone " << i;
+    for (int i = 0; i < d_pTentacle2->countBones(); ++i)
+        EXPECT_QUAT_NEAR(d_pTentacle2->getBone(i)->d_rotation, kroQuat(), 0.0f)
+            << "a preset not shown keeps its bones";
+}
+
+TEST_F(TarvikScene, FrameStandsTheTentacleUpAndTurnsItByTheViewAngle) {
+    d_autoRotate = false;
+    for (float viewAngle : {0.0f, 40.0f, -135.0f}) {
+        d_viewAngle = viewAngle;
+        drawFrame();
+        // (−90° about x) then (viewAngle about y): qy ⊗ qx.
+        const double cx = std::cos(-45.0 * kPi / 180.0), sx = std::sin(-45.0 * kPi / 180.0);
+        const double cy = std::cos(viewAngle * kPi / 360.0), sy = std::sin(viewAngle * kPi / 360.0);
+        const kroQuat expected = components(cy * cx, cy * sx, sy * cx, -sy * sx);
+        EXPECT_ROTATION_NEAR(d_pTentacle1->rot(), expected, kFloatTolerance)
+            << "view angle " << viewAngle;
+        EXPECT_EQ(d_pTentacle1->x(), 0.0f);
+        EXPECT_EQ(d_pTentacle1->y(), 0.0f);
+        EXPECT_EQ(d_pTentacle1->z(), 0.0f);
+    }
+}
+
+TEST_F(TarvikScene, FramePutsTheCameraOnItsCircleLookingAtTheTarget) {
+    drawFrame();
+    EXPECT_NEAR(d_camera.x(), 20.0 * std::sin(0.75 * kPi), 1e-4);
+    EXPECT_EQ(d_camera.y(), 0.0f);
+    EXPECT_NEAR(d_camera.z(), 20.0 * std::cos(0.75 * kPi), 1e-4);
+    // The view transform R · T(−position) carries the target onto the view's −z axis.
+    kroQuat view = d_camera.rot();
+    const kroPoint3D towardTarget(-d_camera.x(), 8.0f, -d_camera.z());
+    const float distance =
+        std::sqrt(d_camera.x() * d_camera.x() + 64.0f + d_camera.z() * d_camera.z());
+    EXPECT_VEC_NEAR(view.rotatePoint(towardTarget, true), kroPoint3D(0.0f, 0.0f, -distance), 1e-4f);
+}
+
+TEST_F(TarvikScene, FrameLeavesTheStateTheNextFrameExpects) {
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    d_pTentacle1->setShowWireframe(true);
+    d_pTentacle1->setShowBonesAsLines(true);
+    drawFrame();
+
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat matrix[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << "model-view element " << i;
+    glGetFloatv(GL_PROJECTION_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(matrix[i], projection[i]) << "projection element " << i;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_VEC_NEAR(kroPoint3D(colour), kroPoint3D(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+    GLint polygonMode[2];
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    EXPECT_VEC_NEAR(kroPoint3D(colour), kroPoint3D(0.3f, 0.3f, 0.3f, 0.0f), 0.0f);
+
+    // GL keeps the light's position in eye coordinates: the world's +x seen by the camera.
+    GLfloat light[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+    kroQuat view = d_camera.rot();
+    kroPoint3D direction = view.rotatePoint(kroPoint3D(1.0f, 0.0f, 0.0f), true);
+    direction.d_w = 0.0f;
+    EXPECT_VEC_NEAR(kroPoint3D(light), direction, kFloatTolerance);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, light);
+    EXPECT_VEC_NEAR(kroPoint3D(light), kroPoint3D(0.025f, 0.025f, 0.025f, 0.0f), 0.0f);
+}
+
+TEST_F(TarvikScene, FrameShowsTheTentacleOnTheGreyBackground) {
+    drawFrame();
+    const std::vector<GLubyte> pixels = kroGLTestContext::readBackBuffer();
+    const auto at = [&pixels](int x, int y) {
+        return &pixels[static_cast<size_t>(y * 256 + x) * 3];
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(at(250, 250)[channel], 77, 1);
+        EXPECT_NEAR(at(250, 5)[channel], 77, 1);
+    }
+    // The unbent first bone rises from the middle of the window's lower edge.
+    const GLubyte* pBase = at(128, 30);
+    EXPECT_FALSE(std::abs(pBase[0] - 77) <= 1 && std::abs(pBase[1] - 77) <= 1 &&
+                 std::abs(pBase[2] - 77) <= 1);
+}
+
+TEST_F(TarvikScene, AutomaticRotationTurnsThirtyDegreesASecondUntilTheViewIsTurnedByHand) {
+    drawFrame();
+    const float before = d_autoViewAngle;
+    pause(60);
+    drawFrame();
+    const float delta = d_timeBase.getLastFrameDelta();
+    EXPECT_GT(delta, 0.05f);
+    EXPECT_NEAR(d_autoViewAngle, before - 30.0f * delta, 1e-4);
+    EXPECT_EQ(d_viewAngle, d_autoViewAngle);
+
+    keyboardFunc(']', 0, 0);
+    const float byHand = d_viewAngle;
+    const float stopped = d_autoViewAngle;
+    pause(30);
+    drawFrame();
+    EXPECT_EQ(d_viewAngle, byHand);
+    EXPECT_EQ(d_autoViewAngle, stopped);
+
+    // Resuming continues from the angle reached by hand, without a jump.
+    keyboardFunc('\\', 0, 0);
+    pause(30);
+    drawFrame();
+    EXPECT_NEAR(d_viewAngle, byHand - 30.0f * d_timeBase.getLastFrameDelta(), 1e-4);
+}
+
+TEST_F(TarvikScene, ParameterKeysStepOneValueOfTheShownTentacleInEitherCase) {
+    struct Case {
+        unsigned char d_key;
+        int d_parameter; // base radius, length, bone length ratio, bone radius ratio
+        double d_step;
+    };
+    const Case cases[] = {{'a', 0, 0.1}, {'A', 0, 0.1}, {'z', 0, -0.1}, {'Z', 0, -0.1},
+                          {'s', 1, 1.0}, {'S', 1, 1.0}, {'x', 1, -1.0}, {'X', 1, -1.0},
+                          {'d', 2, 0.1}, {'D', 2, 0.1}, {'c', 2, -0.1}, {'C', 2, -0.1},
+                          {'f', 3, 0.1}, {'F', 3, 0.1}, {'v', 3, -0.1}, {'V', 3, -0.1}};
+    // Preset 3's ratios (0.5 and 1) leave room below; its radius ratio clamps at 1 above.
+    d_pBoneSystem = d_pTentacle3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(c.d_key));
+        d_pTentacle3->setParameters(2.0f, 20.0f, 0.5f, 0.5f);
+        keyboardFunc(c.d_key, 0, 0);
+        float expected[4] = {2.0f, 20.0f, 0.5f, 0.5f};
+        expected[c.d_parameter] = static_cast<float>(expected[c.d_parameter] + c.d_step);
+        expectShape(*d_pTentacle3, expected[0], expected[1], expected[2], expected[3]);
+        // The rest shape follows: the first vertex lies on the base ring, at the base radius.
+        EXPECT_FLOAT_EQ(d_pTentacle3->getVertex(0)->d_position.x(), expected[0]);
+        expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
+    }
+}
+
+TEST_F(TarvikScene, ParameterKeysAreClampedByTheTentacle) {
+    struct Case {
+        float d_before[4];
+        unsigned char d_key;
+        float d_after[4];
+    };
+    const Case cases[] = {
+        {{0.05f, 20.0f, 0.5f, 0.5f}, 'z', {0.0f, 20.0f, 0.5f, 0.5f}},
+        {{1.0f, 0.5f, 0.5f, 0.5f}, 'x', {1.0f, 0.0f, 0.5f, 0.5f}},
+        {{1.0f, 20.0f, 1.0f, 0.5f}, 'd', {1.0f, 20.0f, 1.0f, 0.5f}},
+        {{1.0f, 20.0f, 0.05f, 0.5f}, 'c', {1.0f, 20.0f, 0.0f, 0.5f}},
+        {{1.0f, 20.0f, 0.5f, 1.0f}, 'f', {1.0f, 20.0f, 0.5f, 1.0f}},
+        {{1.0f, 20.0f, 0.5f, 0.0f}, 'v', {1.0f, 20.0f, 0.5f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(c.d_key));
+        d_pTentacle1->setParameters(c.d_before[0], c.d_before[1], c.d_before[2], c.d_before[3]);
+        keyboardFunc(c.d_key, 0, 0);
+        expectShape(*d_pTentacle1, c.d_after[0], c.d_after[1], c.d_after[2], c.d_after[3]);
+    }
+}
+
+TEST_F(TarvikScene, ToggleKeysFlipOneFlagOfTheShownTentacleInEitherCase) {
+    struct Case {
+        unsigned char d_lower;
+        unsigned char d_upper;
+        bool (*d_get)(const kroTentacle&);
+    };
+    const Case cases[] = {
+        {'t', 'T', [](const kroTentacle& t) { return t.getTextured(); }},
+        {'b', 'B', [](const kroTentacle& t) { return t.getShowBonesAsLines(); }},
+        {'w', 'W', [](const kroTentacle& t) { return t.getShowWireframe(); }},
+    };
+    d_pBoneSystem = d_pTentacle2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(c.d_lower));
+        const bool before = c.d_get(*d_pTentacle2);
+        keyboardFunc(c.d_lower, 0, 0);
+        EXPECT_EQ(c.d_get(*d_pTentacle2), !before);
+        EXPECT_EQ(c.d_get(*d_pTentacle1), c.d_get(*d_pTentacle3)) << "other presets untouched";
+        keyboardFunc(c.d_upper, 0, 0);
+        EXPECT_EQ(c.d_get(*d_pTentacle2), before);
+    }
+}
+
+TEST_F(TarvikScene, NumberKeysShowAPresetWithTheDisplayFlagsOfTheOneShownBefore) {
+    const unsigned char keys[5] = {'1', '2', '3', '4', '5'};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(keys[i]));
+        // Flags set on the shown preset; the chosen one had other flags of its own.
+        kroTentacle* pShown = preset((i + 1) % 5);
+        d_pBoneSystem = pShown;
+        const bool textured = i % 2 == 0;
+        pShown->setTextured(textured);
+        pShown->setShowWireframe(!textured);
+        pShown->setShowBonesAsLines(true);
+        preset(i)->setShowBonesAsLines(false);
+
+        keyboardFunc(keys[i], 0, 0);
+        EXPECT_EQ(d_pBoneSystem, preset(i));
+        EXPECT_EQ(preset(i)->getTextured(), textured);
+        EXPECT_EQ(preset(i)->getShowWireframe(), !textured);
+        EXPECT_TRUE(preset(i)->getShowBonesAsLines());
+        const PresetInfo& row = kPresets[i];
+        expectShape(*preset(i), row.d_baseRadius, row.d_length, row.d_boneLengthRatio,
+                    row.d_boneRadiusRatio);
+    }
+}
+
+TEST_F(TarvikScene, ViewKeysTurnByFiveDegreesByHandAndResumeTheAutomaticRotation) {
+    struct Case {
+        unsigned char d_key;
+        float d_viewAngle;
+        bool d_autoRotate;
+        float d_autoViewAngle;
+    };
+    // From a view angle of 10 and an automatic angle of −20.
+    const Case cases[] = {{'[', 15.0f, false, -20.0f}, {'{', 15.0f, false, -20.0f},
+                          {']', 5.0f, false, -20.0f},  {'}', 5.0f, false, -20.0f},
+                          {'\\', 10.0f, true, 10.0f},  {'|', 10.0f, true, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(c.d_key));
+        d_viewAngle = 10.0f;
+        d_autoViewAngle = -20.0f;
+        d_autoRotate = !c.d_autoRotate;
+        keyboardFunc(c.d_key, 0, 0);
+        EXPECT_EQ(d_viewAngle, c.d_viewAngle);
+        EXPECT_EQ(d_autoRotate, c.d_autoRotate);
+        EXPECT_EQ(d_autoViewAngle, c.d_autoViewAngle);
+    }
+}
+
+TEST_F(TarvikScene, KeysOutsideTheTableAndKeysBeforeTheSceneChangeNothing) {
+    d_pTentacle1->getBone(0)->d_rotation.reset();
+    const char* const ignoredAlways = "qQ0 6\r";
+    const char* const ignoredBeforeScene = "aAzZsSxXdDcCfFvVtTbBwW12345[{]}\\|";
+    for (bool sceneExists : {true, false}) {
+        SCOPED_TRACE(sceneExists ? "with the scene" : "before the scene");
+        d_pBoneSystem = sceneExists ? d_pTentacle1 : nullptr;
+        for (const char* pKey = sceneExists ? ignoredAlways : ignoredBeforeScene; *pKey != 0;
+             ++pKey)
+            keyboardFunc(static_cast<unsigned char>(*pKey), 0, 0);
+        EXPECT_EQ(d_pBoneSystem, sceneExists ? d_pTentacle1 : nullptr);
+        expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
+        EXPECT_TRUE(d_pTentacle1->getTextured());
+        EXPECT_FALSE(d_pTentacle1->getShowWireframe());
+        EXPECT_FALSE(d_pTentacle1->getShowBonesAsLines());
+        EXPECT_TRUE(d_autoRotate);
+        EXPECT_EQ(d_viewAngle, 0.0f);
+        EXPECT_EQ(d_autoViewAngle, 0.0f);
+    }
+    d_pBoneSystem = d_pTentacle1;
+}
+
+// Checked after exit has run: Escape must have let go of the window first.
+void requireWindowReleased() {
+    if (d_mainWindowID != 0)
+        std::_Exit(3);
+}
+
+// GoogleTest restores its flags after every test, so each death test asks for its own child
+// process: a forked one would share the parent's X connection.
+TEST_F(TarvikScene, EscapeDestroysTheWindowAndExitsWithStatusZeroAlsoBeforeTheScene) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool sceneExists : {true, false}) {
+        SCOPED_TRACE(sceneExists ? "with the scene" : "before the scene");
+        EXPECT_EXIT(
+            {
+                d_pBoneSystem = sceneExists ? d_pTentacle1 : nullptr;
+                d_mainWindowID = glutCreateWindow("escape");
+                std::atexit(requireWindowReleased);
+                keyboardFunc(27, 0, 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(TarvikScene, FirstFrameWithoutTheTextureAlertsOnStandardErrorAndExitsWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            d_pBoneSystem = nullptr;
+            path = "/nonexistent/tarvik";
+            // Answers the alert as a user would, once it is up.
+            const int answered = std::system(
+                "(timeout 20 xdotool search --sync --name '^Missing\\.\\.\\.tentacle\\.tga$' "
+                "key --window %1 Return) >/dev/null 2>&1 &");
+            if (answered != 0)
+                std::_Exit(4);
+            displayFunc();
+        },
+        ::testing::ExitedWithCode(0), "Missing\\.\\.\\.tentacle\\.tga");
+}
+} // namespace
