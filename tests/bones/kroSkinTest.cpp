@@ -1,0 +1,409 @@
+#include "bones/kroBoneSystem.h"
+#include "bones/kroTentacle.h"
+
+#include "tests/bones/kroTriangleList.h"
+#include "tests/bones/kroVec3d.h"
+#include "tests/support/kroTestMath.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// A bone system built by hand, for meshes the tentacle never makes.
+class kroTestMesh : public kroBoneSystem {
+public:
+    void addVertex(float x, float y, float z) {
+        VertInfo vertex;
+        vertex.d_position.set(x, y, z, 1.0f);
+        d_vertices.push_back(vertex);
+    }
+    void addElement(std::uint32_t type, std::initializer_list<std::uint32_t> indices) {
+        std::unique_ptr<ElementInfo> pElement(new ElementInfo);
+        pElement->d_type = type;
+        pElement->d_indices = indices;
+        d_elements.push_back(std::move(pElement));
+    }
+    // Appends a bone of the given length along +Z, starting where the previous one ends.
+    BoneInfo& addBone(float length) {
+        BoneInfo* pBone = new BoneInfo;
+        const BoneInfo* pPrevious = getBone(countBones() - 1);
+        if (pPrevious)
+            pBone->d_start = pPrevious->d_end;
+        pBone->d_length = length;
+        pBone->d_end.set(0.0f, 0.0f, pBone->d_start.d_array[2] + length, 1.0f);
+        kroBoneSystem::addBone(pBone);
+        return *pBone;
+    }
+    void link(int bone, std::uint32_t vertex, float weight) {
+        BoneInfo* pBone = getBone(bone);
+        pBone->d_links.emplace_back(pBone, weight, vertex);
+    }
+};
+
+struct Preset {
+    int bones;
+    int ringsPerBone;
+    int tipRings;
+    int sides;
+    float baseRadius;
+    float length;
+    float boneLengthRatio;
+    float boneRadiusRatio;
+
+    kroTentacle make() const {
+        return kroTentacle(nullptr, bones, ringsPerBone, tipRings, sides, baseRadius, length,
+                           boneLengthRatio, boneRadiusRatio);
+    }
+};
+
+const Preset kPresets[] = {
+    {5, 5, 2, 8, 1.0f, 20.0f, 0.7f, 0.6f},    {2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f},
+    {4, 3, 5, 8, 1.0f, 20.0f, 0.5f, 1.0f},    {2, 6, 5, 16, 1.0f, 20.0f, 0.5f, 1.0f},
+    {16, 16, 7, 16, 1.0f, 20.0f, 0.8f, 0.9f},
+};
+
+// Skinned coordinates are up to about 20 from the origin.
+constexpr float kPositionTolerance = 20 * kFloatTolerance;
+
+struct Skinned {
+    std::vector<kroPoint3D> positions;
+    std::vector<kroPoint3D> normals;
+};
+
+Skinned skinOf(const kroBoneSystem& mesh) {
+    Skinned out;
+    mesh.skin(out.positions, out.normals);
+    return out;
+}
+
+// Σ (w / W) (p_b + R_b (x - s_b)) in double precision: R_b turns by every bone up to b, the
+// root's rotation applied first; p_b is where bone b starts in the posed chain.
+std::vector<kroVec3d> blendOf(const kroBoneSystem& mesh, const std::vector<kroMat3d>& rotations) {
+    std::vector<kroMat3d> accumulated;
+    std::vector<kroVec3d> posedStart;
+    kroMat3d r;
+    kroVec3d p;
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        r = rotations[static_cast<size_t>(b)] * r;
+        accumulated.push_back(r);
+        posedStart.push_back(p);
+        p += r * kroVec3d{0.0, 0.0, mesh.getBone(b)->d_length};
+    }
+    const size_t count = static_cast<size_t>(mesh.countVertices());
+    std::vector<double> weightSum(count, 0.0);
+    std::vector<kroVec3d> sum(count);
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
+        for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
+            const kroVec3d x =
+                kroVec3d::of(mesh.getVertex(static_cast<int>(link.d_vertexIndex))->d_position);
+            const kroVec3d moved =
+                posedStart[static_cast<size_t>(b)] +
+                accumulated[static_cast<size_t>(b)] * (x - kroVec3d::of(bone.d_start));
+            sum[link.d_vertexIndex] += moved * link.d_weight;
+            weightSum[link.d_vertexIndex] += link.d_weight;
+        }
+    }
+    for (size_t v = 0; v < count; ++v)
+        sum[v] = sum[v] * (1.0 / weightSum[v]);
+    return sum;
+}
+
+// Area-weighted smooth normals of the triangles GL draws, in double precision.
+std::vector<kroVec3d> normalsOf(const kroBoneSystem& mesh,
+                                const std::vector<kroPoint3D>& positions) {
+    std::vector<kroVec3d> normals(positions.size());
+    for (const kroTriangle& t : trianglesOf(mesh)) {
+        const kroVec3d a = kroVec3d::of(positions[t[0]]);
+        const kroVec3d b = kroVec3d::of(positions[t[1]]);
+        const kroVec3d c = kroVec3d::of(positions[t[2]]);
+        const kroVec3d n = (b - a).cross(c - a);
+        for (std::uint32_t v : t)
+            normals[v] += n;
+    }
+    for (kroVec3d& n : normals)
+        n = n.unit();
+    return normals;
+}
+
+// Rotations of different axes and sizes, so that no two bones commute.
+void pose(kroBoneSystem& mesh, std::vector<kroMat3d>& rotations) {
+    const kroVec3d axes[] = {{1, 0, 0}, {0, 1, 0}, {1, 2, -1}, {0, -1, 3}, {2, 0, 1}};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroVec3d axis = axes[b % 5];
+        const float degrees = 15.0f + 7.0f * static_cast<float>(b % 4);
+        mesh.getBone(b)->d_rotation.set(degrees, static_cast<float>(axis.x),
+                                        static_cast<float>(axis.y), static_cast<float>(axis.z));
+        rotations.push_back(kroMat3d::rotation(degrees, axis));
+    }
+}
+} // namespace
+
+TEST(kroSkin, RestPoseGivesTheRestPositionsBitForBit) {
+    for (const Preset& preset : kPresets) {
+        SCOPED_TRACE(::testing::Message()
+                     << preset.bones << " bones, " << preset.sides << " sides");
+        const kroTentacle tentacle = preset.make();
+        const Skinned skinned = skinOf(tentacle);
+        ASSERT_EQ(skinned.positions.size(), static_cast<size_t>(tentacle.countVertices()));
+        for (int v = 0; v < tentacle.countVertices(); ++v) {
+            const kroPoint3D& rest = tentacle.getVertex(v)->d_position;
+            const kroPoint3D& got = skinned.positions[static_cast<size_t>(v)];
+            // == rather than a bit pattern: -0 + 0 gives +0, and that is the same position.
+            EXPECT_TRUE(got.d_array[0] == rest.d_array[0] && got.d_array[1] == rest.d_array[1] &&
+                        got.d_array[2] == rest.d_array[2] && got.d_array[3] == 1.0f)
+                << "vertex " << v;
+        }
+    }
+}
+
+TEST(kroSkin, RestNormalsPointAwayFromTheAxisAndAlongZAtTheTip) {
+    const kroTentacle tentacle = kPresets[0].make();
+    const Skinned skinned = skinOf(tentacle);
+    const int bodyVertices = 5 * 5 * 9;
+    for (int v = 0; v < bodyVertices; ++v) {
+        const kroPoint3D& n = skinned.normals[static_cast<size_t>(v)];
+        const kroVec3d radial = kroVec3d{tentacle.getVertex(v)->d_position.d_array[0],
+                                         tentacle.getVertex(v)->d_position.d_array[1], 0.0}
+                                    .unit();
+        EXPECT_NEAR(kroVec3d::of(n).length(), 1.0, kFloatTolerance) << "vertex " << v;
+        // Mostly outward, tilted a little towards +Z where the tube narrows.
+        EXPECT_GT(kroVec3d::of(n).dot(radial), 0.9) << "vertex " << v;
+        EXPECT_GE(n.d_array[2], 0.0f) << "vertex " << v;
+        EXPECT_EQ(n.d_array[3], 1.0f);
+    }
+    EXPECT_VEC_NEAR(skinned.normals.back(), kroPoint3D(0.0f, 0.0f, 1.0f), kFloatTolerance);
+}
+
+TEST(kroSkin, TurningTheRootTurnsTheWholeMeshRigidlyAboutTheOrigin) {
+    kroTentacle tentacle = kPresets[0].make();
+    const Skinned rest = skinOf(tentacle);
+    tentacle.getBone(0)->d_rotation.set(50.0f, 1.0f, 2.0f, 3.0f);
+    const kroMat3d r = kroMat3d::rotation(50.0, {1, 2, 3});
+    const Skinned turned = skinOf(tentacle);
+    for (size_t v = 0; v < rest.positions.size(); ++v) {
+        EXPECT_VEC_NEAR(turned.positions[v], (r * kroVec3d::of(rest.positions[v])).toPoint(),
+                        kPositionTolerance)
+            << "vertex " << v;
+        EXPECT_VEC_NEAR(turned.normals[v], (r * kroVec3d::of(rest.normals[v])).toPoint(),
+                        10 * kFloatTolerance)
+            << "vertex " << v;
+    }
+}
+
+TEST(kroSkin, PosedPositionsAreTheWeightedBlendOfTheBoneTransforms) {
+    for (const Preset& preset : {kPresets[0], kPresets[2], kPresets[4]}) {
+        SCOPED_TRACE(::testing::Message() << preset.bones << " bones");
+        kroTentacle tentacle = preset.make();
+        std::vector<kroMat3d> rotations;
+        pose(tentacle, rotations);
+        const std::vector<kroVec3d> expected = blendOf(tentacle, rotations);
+        const Skinned skinned = skinOf(tentacle);
+        for (size_t v = 0; v < expected.size(); ++v)
+            EXPECT_VEC_NEAR(skinned.positions[v], expected[v].toPoint(), kPositionTolerance)
+                << "vertex " << v;
+    }
+}
+
+TEST(kroSkin, TurningOneBoneMovesOnlyWhatHangsOnIt) {
+    for (int turned : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << "bone " << turned << " turned");
+        kroTentacle tentacle = kPresets[0].make();
+        tentacle.getBone(turned)->d_rotation.set(40.0f, 1.0f, 0.0f, 0.0f);
+        const kroMat3d r = kroMat3d::rotation(40.0, {1, 0, 0});
+        const kroVec3d pivot = kroVec3d::of(tentacle.getBone(turned)->d_start);
+        const Skinned skinned = skinOf(tentacle);
+
+        // The share of each vertex's weight held by bones from the turned one on.
+        std::vector<double> turnedWeight(skinned.positions.size(), 0.0);
+        std::vector<double> weightSum(skinned.positions.size(), 0.0);
+        for (int b = 0; b < tentacle.countBones(); ++b) {
+            for (const kroBoneSystem::LinkInfo& link : tentacle.getBone(b)->d_links) {
+                weightSum[link.d_vertexIndex] += link.d_weight;
+                if (b >= turned)
+                    turnedWeight[link.d_vertexIndex] += link.d_weight;
+            }
+        }
+        for (size_t v = 0; v < skinned.positions.size(); ++v) {
+            const kroPoint3D& restPoint = tentacle.getVertex(static_cast<int>(v))->d_position;
+            const kroVec3d rest = kroVec3d::of(restPoint);
+            const kroVec3d rigid = pivot + r * (rest - pivot);
+            const double share = turnedWeight[v] / weightSum[v];
+            if (share == 0.0) {
+                EXPECT_VEC_NEAR(skinned.positions[v], restPoint, 0.0f) << "vertex " << v;
+                continue;
+            }
+            EXPECT_VEC_NEAR(skinned.positions[v], (rest * (1 - share) + rigid * share).toPoint(),
+                            kPositionTolerance)
+                << "vertex " << v;
+        }
+    }
+}
+
+TEST(kroSkin, NormalsAreTheAreaWeightedNormalsOfTheSkinnedTriangles) {
+    for (const Preset& preset : {kPresets[0], kPresets[1], kPresets[4]}) {
+        SCOPED_TRACE(::testing::Message() << preset.bones << " bones");
+        kroTentacle tentacle = preset.make();
+        std::vector<kroMat3d> rotations;
+        pose(tentacle, rotations);
+        const Skinned skinned = skinOf(tentacle);
+        const std::vector<kroVec3d> expected = normalsOf(tentacle, skinned.positions);
+        for (size_t v = 0; v < expected.size(); ++v)
+            EXPECT_VEC_NEAR(skinned.normals[v], expected[v].toPoint(), 10 * kFloatTolerance)
+                << "vertex " << v;
+    }
+}
+
+TEST(kroSkin, WeightsAreDividedByTheirSum) {
+    kroTestMesh mesh;
+    mesh.addBone(1.0f);
+    mesh.addBone(1.0f).d_rotation.set(90.0f, 0.0f, 0.0f, 1.0f);
+    mesh.addVertex(1.0f, 0.0f, 1.5f);
+    mesh.link(0, 0, 2.0f);
+    mesh.link(1, 0, 6.0f);
+    // Bone 0 leaves the vertex where it is; bone 1 turns it a quarter about its start (0, 0, 1)
+    // to (0, 1, 1.5). A quarter and three quarters of those.
+    const Skinned skinned = skinOf(mesh);
+    EXPECT_VEC_NEAR(skinned.positions[0], kroPoint3D(0.25f, 0.75f, 1.5f), kFloatTolerance);
+}
+
+TEST(kroSkin, VertexWithoutWeightKeepsItsRestPosition) {
+    kroTestMesh mesh;
+    mesh.addBone(2.0f).d_rotation.set(30.0f, 0.0f, 1.0f, 0.0f);
+    mesh.addBone(1.0f).d_rotation.set(60.0f, 1.0f, 0.0f, 0.0f);
+    mesh.addVertex(1.0f, 2.0f, 3.0f); // no links
+    mesh.addVertex(-1.0f, 0.5f, 1.0f);
+    mesh.link(0, 1, 0.0f); // a link of weight 0
+    mesh.addVertex(0.5f, -2.0f, 2.5f);
+    mesh.link(0, 2, 1.0f); // weights that cancel
+    mesh.link(1, 2, -1.0f);
+    mesh.addVertex(0.0f, 0.0f, 1.0f);
+    mesh.link(0, 3, 1.0f); // a moving vertex beside them
+    const Skinned skinned = skinOf(mesh);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_VEC_NEAR(skinned.positions[static_cast<size_t>(v)], mesh.getVertex(v)->d_position,
+                        0.0f)
+            << "vertex " << v;
+    EXPECT_VEC_NEAR(skinned.positions[3],
+                    kroPoint3D(static_cast<float>(std::sin(kPi / 6)), 0.0f,
+                               static_cast<float>(std::cos(kPi / 6))),
+                    kFloatTolerance);
+}
+
+// The same seven points in general position for every case; the element names them in any order.
+TEST(kroSkin, NormalContributionsFollowThePrimitiveType) {
+    const float points[7][3] = {{0.0f, 0.0f, 0.0f},  {1.0f, 0.2f, 0.1f}, {0.3f, 1.0f, 0.2f},
+                                {1.2f, 1.1f, -0.3f}, {0.1f, 2.0f, 0.4f}, {1.5f, 2.2f, 0.1f},
+                                {0.7f, 3.0f, -0.2f}};
+    // Each contribution is the face normal of a triangle, given to a set of vertices.
+    struct Contribution {
+        kroTriangle face;
+        std::vector<std::uint32_t> to;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t type;
+        std::initializer_list<std::uint32_t> indices;
+        std::vector<Contribution> contributions;
+    };
+    const Case cases[] = {
+        {"points", GL_POINTS, {0, 1, 2, 3, 4, 5}, {}},
+        {"lines", GL_LINES, {0, 1, 2, 3, 4, 5}, {}},
+        {"line loop", GL_LINE_LOOP, {0, 1, 2, 3, 4, 5}, {}},
+        {"line strip", GL_LINE_STRIP, {0, 1, 2, 3, 4, 5}, {}},
+        {"unknown type", 10, {0, 1, 2, 3, 4, 5}, {}},
+        {"triangles with a loose index",
+         GL_TRIANGLES,
+         {0, 1, 2, 3, 4, 5, 6},
+         {{{0, 1, 2}, {0, 1, 2}}, {{3, 4, 5}, {3, 4, 5}}}},
+        {"strip of 5, odd triangle reversed",
+         GL_TRIANGLE_STRIP,
+         {3, 0, 4, 1, 2},
+         {{{3, 0, 4}, {3, 0, 4}}, {{4, 0, 1}, {4, 0, 1}}, {{4, 1, 2}, {4, 1, 2}}}},
+        {"strip of 2", GL_TRIANGLE_STRIP, {0, 1}, {}},
+        {"fan of 5",
+         GL_TRIANGLE_FAN,
+         {6, 0, 1, 2, 3},
+         {{{6, 0, 1}, {6, 0, 1}}, {{6, 1, 2}, {6, 1, 2}}, {{6, 2, 3}, {6, 2, 3}}}},
+        {"quads with two loose indices", GL_QUADS, {0, 1, 2, 3, 4, 5}, {{{0, 1, 2}, {0, 1, 2, 3}}}},
+        {"quad strip of 5", GL_QUAD_STRIP, {0, 1, 2, 3, 4}, {{{0, 1, 2}, {0, 1, 2, 3}}}},
+        {"quad strip of 6",
+         GL_QUAD_STRIP,
+         {5, 1, 2, 3, 4, 0},
+         {{{5, 1, 2}, {5, 1, 2, 3}}, {{2, 3, 4}, {2, 3, 4, 0}}}},
+        {"polygon", GL_POLYGON, {2, 0, 1, 3, 4}, {{{2, 0, 1}, {2, 0, 1, 3, 4}}}},
+        {"polygon of 2", GL_POLYGON, {0, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kroTestMesh mesh;
+        for (const auto& p : points)
+            mesh.addVertex(p[0], p[1], p[2]);
+        mesh.addElement(c.type, c.indices);
+
+        std::vector<kroVec3d> expected(7);
+        for (const Contribution& contribution : c.contributions) {
+            const kroVec3d a =
+                kroVec3d::of(mesh.getVertex(static_cast<int>(contribution.face[0]))->d_position);
+            const kroVec3d b =
+                kroVec3d::of(mesh.getVertex(static_cast<int>(contribution.face[1]))->d_position);
+            const kroVec3d cc =
+                kroVec3d::of(mesh.getVertex(static_cast<int>(contribution.face[2]))->d_position);
+            for (std::uint32_t v : contribution.to)
+                expected[v] += (b - a).cross(cc - a);
+        }
+        const Skinned skinned = skinOf(mesh);
+        for (size_t v = 0; v < 7; ++v) {
+            // A vertex that no face reached gets (0, 0, 1).
+            const kroPoint3D want = expected[v].length() == 0.0 ? kroPoint3D(0.0f, 0.0f, 1.0f)
+                                                                : expected[v].unit().toPoint();
+            EXPECT_VEC_NEAR(skinned.normals[v], want, kFloatTolerance) << "vertex " << v;
+        }
+    }
+}
+
+TEST(kroSkin, SizesTheOutputToTheVerticesAndKeepsItsStorage) {
+    const kroTentacle tentacle = kPresets[0].make();
+    for (size_t given : {size_t{0}, size_t{10}, size_t{10000}}) {
+        std::vector<kroPoint3D> positions(given);
+        std::vector<kroPoint3D> normals(given + 3);
+        tentacle.skin(positions, normals);
+        EXPECT_EQ(positions.size(), 244u);
+        EXPECT_EQ(normals.size(), 244u);
+        const kroPoint3D* pPositions = positions.data();
+        const kroPoint3D* pNormals = normals.data();
+        tentacle.skin(positions, normals);
+        EXPECT_EQ(positions.data(), pPositions);
+        EXPECT_EQ(normals.data(), pNormals);
+    }
+    kroTestMesh empty;
+    std::vector<kroPoint3D> positions(4);
+    std::vector<kroPoint3D> normals(4);
+    empty.skin(positions, normals);
+    EXPECT_TRUE(positions.empty());
+    EXPECT_TRUE(normals.empty());
+}
+
+TEST(kroSkinDeathTest, IndexPastTheVerticesStopsTheProgram) {
+    kroTestMesh linked;
+    linked.addBone(1.0f);
+    linked.addVertex(0.0f, 0.0f, 0.0f);
+    linked.link(0, 1, 1.0f);
+    std::vector<kroPoint3D> positions;
+    std::vector<kroPoint3D> normals;
+    EXPECT_DEATH(linked.skin(positions, normals), "link.d_vertexIndex < vertexCount");
+
+    kroTestMesh drawn;
+    for (int i = 0; i < 3; ++i)
+        drawn.addVertex(0.0f, 0.0f, static_cast<float>(i));
+    drawn.addElement(GL_TRIANGLES, {0, 1, 3});
+    EXPECT_DEATH(drawn.skin(positions, normals), "maxIndex < vertexCount");
+}

@@ -1,0 +1,215 @@
+#include "bones/kroTentacle.h"
+
+#include "image/kroRAMTexture.h"
+#include "image/kroTextureObject.h"
+#include "scene/kroTimeBase.h"
+#include "tests/bones/kroTriangleList.h"
+#include "tests/support/kroGLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace {
+// The window shows x and y from -12 to 12, about 10.7 pixels a unit; the viewer looks along -Z
+// with eye depths from -50 to 50, so the tube's axis (eye z = 0) lies at window depth 0.5.
+constexpr double kHalfView = 12.0;
+constexpr float kPixelsPerUnit = kroGLTestContext::kWidth / (2 * kHalfView);
+
+// The second preset, a plain tube of radius 3 and length 20 with a cap of radius 3, stood
+// upright and centred: its axis runs up the middle of the window from y = -11.5 to 11.5.
+std::unique_ptr<kroTentacle> makeTube(const kroTextureObject* pTexture) {
+    std::unique_ptr<kroTentacle> pTube(
+        new kroTentacle(pTexture, 2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f));
+    pTube->rotTo(kroQuat(-90.0f, 1.0f, 0.0f, 0.0f));
+    pTube->moveTo(0.0f, -11.5f, 0.0f);
+    return pTube;
+}
+
+// A 2 by 1 texture: s below 1/2 red, above it green, without filtering between them.
+std::unique_ptr<kroTextureObject> makeHalvesTexture() {
+    GLubyte* pPixels = new GLubyte[8]{255, 0, 0, 255, 0, 255, 0, 255};
+    std::unique_ptr<kroTextureObject> pTexture(
+        new kroTextureObject(new kroRAMTexture(pPixels, 2, 1), GL_NEAREST, GL_NEAREST));
+    pTexture->loadRAMIntoGL(0, 0);
+    return pTexture;
+}
+
+// The demo's fixed state: depth test, lighting by light 0 from +X, colour material; white
+// colour on black. Everything is restored afterwards for the other tests of the program.
+class kroTentacleRenderTest : public kroGLTest {
+protected:
+    void SetUp() override {
+        kroGLTest::SetUp();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -50.0, 50.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat fromPlusX[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, fromPlusX);
+        glEnable(GL_COLOR_MATERIAL);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+
+    void TearDown() override {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopClientAttrib();
+        glPopAttrib();
+        kroGLTest::TearDown();
+    }
+
+    void draw(kroTentacle& tentacle) { tentacle.render(kroPoint3D(), kroQuat(), d_timeBase); }
+
+    // The RGB of the back buffer at the point (x, y) of the view.
+    static std::vector<GLubyte> pixelAt(float x, float y) {
+        const int column = static_cast<int>((x + kHalfView) * kPixelsPerUnit);
+        const int row = static_cast<int>((y + kHalfView) * kPixelsPerUnit);
+        return kroGLTestContext::readBackBuffer(column, row, 1, 1);
+    }
+
+    kroTimeBase d_timeBase{1000};
+};
+
+bool isBackground(const std::vector<GLubyte>& rgb) {
+    return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+}
+} // namespace
+
+TEST_F(kroTentacleRenderTest, CoversTheTubeLitFromPlusX) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    kroTentacle& tube = *pTube;
+    draw(tube);
+    for (float y : {-10.0f, -4.0f, 0.0f, 6.0f, 9.5f}) {
+        SCOPED_TRACE(::testing::Message() << "y = " << y);
+        EXPECT_TRUE(isBackground(pixelAt(-4.5f, y)));
+        EXPECT_TRUE(isBackground(pixelAt(4.5f, y)));
+        const std::vector<GLubyte> shaded = pixelAt(-2.5f, y);
+        const std::vector<GLubyte> lit = pixelAt(2.5f, y);
+        EXPECT_FALSE(isBackground(shaded)) << "ambient light still shows the turned-away side";
+        EXPECT_GT(lit[0], shaded[0] + 100);
+        EXPECT_EQ(lit[0], lit[1]) << "white, untextured";
+        EXPECT_EQ(lit[1], lit[2]) << "white, untextured";
+    }
+    EXPECT_TRUE(isBackground(pixelAt(0.0f, -11.8f))) << "below the root";
+    EXPECT_TRUE(isBackground(pixelAt(0.0f, 11.8f))) << "above the tip";
+}
+
+// Feedback reports the polygons that survive culling: with the tube wound counter-clockwise
+// from outside, only the half facing the viewer, nearer than the axis.
+TEST_F(kroTentacleRenderTest, DrawsOnlyTheFacesTurnedToTheViewer) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    kroTentacle& tube = *pTube;
+    std::vector<GLfloat> feedback(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    draw(tube);
+    const GLint used = glRenderMode(GL_RENDER);
+    ASSERT_GT(used, 0);
+
+    int polygons = 0;
+    for (GLint i = 0; i < used;) {
+        ASSERT_EQ(feedback[static_cast<size_t>(i)], static_cast<GLfloat>(GL_POLYGON_TOKEN));
+        const int corners = static_cast<int>(feedback[static_cast<size_t>(i) + 1]);
+        i += 2;
+        for (int c = 0; c < corners; ++c, i += 3)
+            EXPECT_LE(feedback[static_cast<size_t>(i) + 2], 0.5f + 1e-4f) << "polygon " << polygons;
+        ++polygons;
+    }
+    const int triangles = static_cast<int>(trianglesOf(tube).size());
+    EXPECT_GT(polygons, triangles / 3);
+    EXPECT_LT(polygons, triangles * 2 / 3);
+}
+
+TEST_F(kroTentacleRenderTest, LeavesTheClientArraysOffAndTexturingAsTheFlagSays) {
+    const std::unique_ptr<kroTextureObject> pTexture = makeHalvesTexture();
+    struct Case {
+        const char* name;
+        bool textured;
+        bool withTexture;
+        bool texture2DAfter;
+    };
+    const Case cases[] = {
+        {"textured", true, true, true},
+        {"texturing off", false, true, false},
+        {"no texture object", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<kroTentacle> pTube =
+            makeTube(c.withTexture ? pTexture.get() : nullptr);
+        kroTentacle& tube = *pTube;
+        tube.setTextured(c.textured);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (c.texture2DAfter)
+            glDisable(GL_TEXTURE_2D);
+        else
+            glEnable(GL_TEXTURE_2D);
+        draw(tube);
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.texture2DAfter ? GL_TRUE : GL_FALSE);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound != 0, c.texture2DAfter) << "the texture is selected only when used";
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(kroTentacleRenderTest, UntexturedDrawingLeavesTheTextureCoordinateArrayAlone) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    kroTentacle& tube = *pTube;
+    tube.setTextured(false);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    draw(tube);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// s runs once around the tube from +X through +Y (object frame). Stood upright the object's -Y
+// faces the viewer, so the front shows the second half of s; turned half a turn about its own
+// axis, the first half.
+TEST_F(kroTentacleRenderTest, TextureWrapsAroundTheTube) {
+    const std::unique_ptr<kroTextureObject> pTexture = makeHalvesTexture();
+    struct Case {
+        const char* name;
+        float turnDegrees;
+        bool greenInFront;
+    };
+    const Case cases[] = {{"as built", 0.0f, true}, {"half a turn", 180.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const std::unique_ptr<kroTentacle> pTube = makeTube(pTexture.get());
+        kroTentacle& tube = *pTube;
+        glBindTexture(GL_TEXTURE_2D, 0); // uploading left it bound; drawing must select it
+        tube.rotTo(
+            kroQuat(c.turnDegrees, 0.0f, 0.0f, 1.0f).postMult(kroQuat(-90.0f, 1.0f, 0.0f, 0.0f)));
+        draw(tube);
+        for (float y : {-8.0f, 0.0f, 8.0f}) {
+            const std::vector<GLubyte> rgb = pixelAt(1.0f, y);
+            const GLubyte shown = c.greenInFront ? rgb[1] : rgb[0];
+            const GLubyte hidden = c.greenInFront ? rgb[0] : rgb[1];
+            EXPECT_GT(shown, 60) << "y = " << y;
+            EXPECT_LT(hidden, 10) << "y = " << y;
+            EXPECT_LT(rgb[2], 10) << "y = " << y;
+        }
+    }
+}
