@@ -2,8 +2,25 @@
 
 #include <GL/freeglut.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace {
 void displayNothing() {}
+
+// The GL driver is unloaded at exit before LeakSanitizer looks, and allocations it keeps for
+// itself would then show as leaks from an unknown module that no suppression can name. Pinning
+// every library loaded so far keeps them attributable to the driver; the project's own leaks
+// are still reported.
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* pInfo, size_t, void*) {
+            if (pInfo->dlpi_name && pInfo->dlpi_name[0] != '\0')
+                dlopen(pInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 } // namespace
 
 void kroGLTestContext::ensure() {
@@ -25,6 +42,7 @@ void kroGLTestContext::ensure() {
     glutDisplayFunc(displayNothing);
     glutHideWindow();
     glutMainLoopEvent();
+    pinLoadedLibraries();
     glViewport(0, 0, kWidth, kHeight);
     created = true;
 }
