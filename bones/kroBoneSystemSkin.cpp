@@ -9,10 +9,17 @@
 #include <cstdint>
 
 namespace {
-// Adds the face normal of the ordered triangle (a, b, c), (Pc - Pb) × (Pa - Pb), unnormalised so
-// that every face counts with its area, to the normals of the given vertices.
-void addFace(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_t a, std::uint32_t b,
-             std::uint32_t c, const std::uint32_t* pTargets, size_t targetCount) {
+struct Face {
+    float x;
+    float y;
+    float z;
+};
+
+// The face normal of the ordered triangle (a, b, c): (Pc - Pb) × (Pa - Pb), with the same
+// expressions in the same order as kroPoint3D's difference and cross product. Unnormalised, so
+// that every face counts with its area.
+inline Face faceOf(const kroPoint3D* pPositions, std::uint32_t a, std::uint32_t b,
+                   std::uint32_t c) {
     const float* pa = pPositions[a].d_array;
     const float* pb = pPositions[b].d_array;
     const float* pc = pPositions[c].d_array;
@@ -22,27 +29,30 @@ void addFace(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_t a
     const float vx = pa[0] - pb[0];
     const float vy = pa[1] - pb[1];
     const float vz = pa[2] - pb[2];
-    // The same expressions, in the same order, as kroPoint3D::crossProduct.
-    const float nx = uy * vz - vy * uz;
-    const float ny = uz * vx - vz * ux;
-    const float nz = ux * vy - vx * uy;
-    for (size_t i = 0; i < targetCount; ++i) {
-        float* pn = pNormals[pTargets[i]].d_array;
-        pn[0] += nx;
-        pn[1] += ny;
-        pn[2] += nz;
-    }
+    return {uy * vz - vy * uz, uz * vx - vz * ux, ux * vy - vx * uy};
 }
 
-void addTriangle(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_t a,
-                 std::uint32_t b, std::uint32_t c) {
-    const std::uint32_t targets[3] = {a, b, c};
-    addFace(pPositions, pNormals, a, b, c, targets, 3);
+inline void addTo(kroPoint3D* pNormals, std::uint32_t v, const Face& n) {
+    float* pn = pNormals[v].d_array;
+    pn[0] += n.x;
+    pn[1] += n.y;
+    pn[2] += n.z;
+}
+
+inline void addTriangle(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_t a,
+                        std::uint32_t b, std::uint32_t c) {
+    const Face n = faceOf(pPositions, a, b, c);
+    addTo(pNormals, a, n);
+    addTo(pNormals, b, n);
+    addTo(pNormals, c, n);
 }
 
 // The face of the first three of four vertices, given to all four.
-void addQuad(const kroPoint3D* pPositions, kroPoint3D* pNormals, const std::uint32_t* pQuad) {
-    addFace(pPositions, pNormals, pQuad[0], pQuad[1], pQuad[2], pQuad, 4);
+inline void addQuad(const kroPoint3D* pPositions, kroPoint3D* pNormals,
+                    const std::uint32_t* pQuad) {
+    const Face n = faceOf(pPositions, pQuad[0], pQuad[1], pQuad[2]);
+    for (int i = 0; i < 4; ++i)
+        addTo(pNormals, pQuad[i], n);
 }
 
 void addElement(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_t type,
@@ -73,8 +83,11 @@ void addElement(const kroPoint3D* pPositions, kroPoint3D* pNormals, std::uint32_
             addQuad(pPositions, pNormals, pIndex + i);
         break;
     case GL_POLYGON:
-        if (count >= 3)
-            addFace(pPositions, pNormals, pIndex[0], pIndex[1], pIndex[2], pIndex, count);
+        if (count >= 3) {
+            const Face n = faceOf(pPositions, pIndex[0], pIndex[1], pIndex[2]);
+            for (size_t i = 0; i < count; ++i)
+                addTo(pNormals, pIndex[i], n);
+        }
         break;
     default:
         // Points and lines have no face.
