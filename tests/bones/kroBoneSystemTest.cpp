@@ -42,15 +42,6 @@ public:
     void draw() { render(kroPoint3D(), kroQuat(), kroTimeBase(1000)); }
 };
 
-kroQuat components(float w, float x, float y, float z) {
-    kroQuat q;
-    q.d_w = w;
-    q.d_x = x;
-    q.d_y = y;
-    q.d_z = z;
-    return q;
-}
-
 // Feedback coordinates are window coordinates: with identity matrices in the viewport of the
 // test context, window x = (clip x + 1) · kWidth / 2.
 constexpr float kFeedbackScale = 8.0f;
@@ -177,7 +168,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesFollowTheChain) {
          {{0, 0, 0}, {0, 0, 2}, {0, 0, 3}, {0, 0, 3.5f}}},
         {"bone 1 turned 90 about y",
          {2.0f, 1.0f, 0.5f},
-         {kroQuat(), components(h, 0.0f, h, 0.0f)},
+         {kroQuat(), quatFromComponents(h, 0.0f, h, 0.0f)},
          {0, 0, 0},
          kroQuat(),
          {{0, 0, 0}, {0, 0, 2}, {1, 0, 2}, {1.5f, 0, 2}}},
@@ -185,14 +176,14 @@ TEST_F(kroBoneSystemGLTest, BoneLinesFollowTheChain) {
         // carries -y to +x.
         {"turns accumulate",
          {1.0f, 1.0f},
-         {components(h, h, 0.0f, 0.0f), components(h, 0.0f, 0.0f, h)},
+         {quatFromComponents(h, h, 0.0f, 0.0f), quatFromComponents(h, 0.0f, 0.0f, h)},
          {0, 0, 0},
          kroQuat(),
          {{0, 0, 0}, {0, -1, 0}, {1, -1, 0}}},
         // A longer quaternion turns the same way and does not stretch the bone.
         {"rotation not of unit length",
          {2.0f},
-         {components(2.0f * h, 0.0f, 2.0f * h, 0.0f)},
+         {quatFromComponents(2.0f * h, 0.0f, 2.0f * h, 0.0f)},
          {0, 0, 0},
          kroQuat(),
          {{0, 0, 0}, {2, 0, 0}}},
@@ -201,7 +192,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesFollowTheChain) {
          {2.0f},
          {},
          {1, 2, 3},
-         components(h, h, 0.0f, 0.0f),
+         quatFromComponents(h, h, 0.0f, 0.0f),
          {{1, 2, 3}, {1, 0, 3}}},
     };
     for (const Case& c : cases) {
@@ -314,7 +305,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesShowThroughWhatIsDrawnBeforeAndAfter) {
     TestBones bones;
     bones.addChain({0.8f});
     const float h = std::sqrt(0.5f);
-    bones.getBone(0)->d_rotation = components(h, 0.0f, h, 0.0f);
+    bones.getBone(0)->d_rotation = quatFromComponents(h, 0.0f, h, 0.0f);
     bones.moveTo(-0.5f, 1.0f / kroGLTestContext::kHeight, 0.0f);
     bones.setShowBonesAsLines(true);
     bones.draw();

@@ -13,15 +13,6 @@ constexpr float kPi = 3.14159265f;
 // The shared tolerance, taken as radians, for results given in degrees.
 constexpr float kDegreeTolerance = kFloatTolerance * 180.0f / kPi;
 
-kroQuat quat(float w, float x, float y, float z) {
-    kroQuat q;
-    q.d_w = w;
-    q.d_x = x;
-    q.d_y = y;
-    q.d_z = z;
-    return q;
-}
-
 void expectBitsEqual(const kroQuat& a, const kroQuat& b) {
     EXPECT_EQ(std::memcmp(&a.d_w, &b.d_w, sizeof(float)), 0) << a.d_w << " vs " << b.d_w;
     EXPECT_EQ(std::memcmp(&a.d_x, &b.d_x, sizeof(float)), 0) << a.d_x << " vs " << b.d_x;
@@ -31,18 +22,19 @@ void expectBitsEqual(const kroQuat& a, const kroQuat& b) {
 
 // A unit quaternion whose four squares sum to exactly 1 in single precision but not in double.
 const kroQuat kUnitInFloatOnly =
-    quat(0x1.e28eeep-2f, 0x1.369c1ap-1f, 0x1.1ea0cp-1f, -0x1.3e158cp-2f);
+    quatFromComponents(0x1.e28eeep-2f, 0x1.369c1ap-1f, 0x1.1ea0cp-1f, -0x1.3e158cp-2f);
 // A vector part whose squared length in single precision is exactly 1e-6f, just below 1e-6.
-const kroQuat kSquaredLenIsFloat1em6 = quat(1.0f, 0.0f, 0x1.0624dep-11f, 0x1.c60bf6p-11f);
+const kroQuat kSquaredLenIsFloat1em6 =
+    quatFromComponents(1.0f, 0.0f, 0x1.0624dep-11f, 0x1.c60bf6p-11f);
 } // namespace
 
 TEST(kroQuat, ConstructorsAndResetGiveTheStatedComponents) {
-    EXPECT_QUAT_NEAR(kroQuat(), quat(1, 0, 0, 0), 0.0f);
-    const kroQuat source = quat(1, 2, 3, 4);
+    EXPECT_QUAT_NEAR(kroQuat(), quatFromComponents(1, 0, 0, 0), 0.0f);
+    const kroQuat source = quatFromComponents(1, 2, 3, 4);
     EXPECT_QUAT_NEAR(kroQuat(source), source, 0.0f);
-    kroQuat q = quat(5, 6, 7, 8);
+    kroQuat q = quatFromComponents(5, 6, 7, 8);
     EXPECT_EQ(&q.reset(), &q);
-    EXPECT_QUAT_NEAR(q, quat(1, 0, 0, 0), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(1, 0, 0, 0), 0.0f);
     EXPECT_EQ(&q.set(source), &q);
     EXPECT_QUAT_NEAR(q, source, 0.0f);
     kroQuat assigned;
@@ -57,12 +49,12 @@ TEST(kroQuat, AngleAxisNormalisesTheAxis) {
         kroQuat expected;
     };
     const Case cases[] = {
-        {90, 0, 0, 2, quat(kHalfRoot2, 0, 0, kHalfRoot2)},
-        {90, 0, 0, 1, quat(kHalfRoot2, 0, 0, kHalfRoot2)},
-        {-90, 3, 0, 0, quat(kHalfRoot2, -kHalfRoot2, 0, 0)},
-        {180, 0, 1, 0, quat(0, 0, 1, 0)},
-        {120, 1, 1, 0, quat(0.5f, 0.61237244f, 0.61237244f, 0)},
-        {360, 0, 0, 1, quat(-1, 0, 0, 0)},
+        {90, 0, 0, 2, quatFromComponents(kHalfRoot2, 0, 0, kHalfRoot2)},
+        {90, 0, 0, 1, quatFromComponents(kHalfRoot2, 0, 0, kHalfRoot2)},
+        {-90, 3, 0, 0, quatFromComponents(kHalfRoot2, -kHalfRoot2, 0, 0)},
+        {180, 0, 1, 0, quatFromComponents(0, 0, 1, 0)},
+        {120, 1, 1, 0, quatFromComponents(0.5f, 0.61237244f, 0.61237244f, 0)},
+        {360, 0, 0, 1, quatFromComponents(-1, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_QUAT_NEAR(kroQuat(c.angle, c.ax, c.ay, c.az), c.expected, kFloatTolerance)
@@ -96,11 +88,14 @@ TEST(kroQuat, RotationsAreRightHanded) {
 }
 
 TEST(kroQuat, EulerAnglesRotateAboutXThenYThenZ) {
-    EXPECT_QUAT_NEAR(kroQuat(90, 0, 0), quat(kHalfRoot2, kHalfRoot2, 0, 0), kFloatTolerance);
-    EXPECT_QUAT_NEAR(kroQuat(0, -90, 0), quat(kHalfRoot2, 0, -kHalfRoot2, 0), kFloatTolerance);
+    EXPECT_QUAT_NEAR(kroQuat(90, 0, 0), quatFromComponents(kHalfRoot2, kHalfRoot2, 0, 0),
+                     kFloatTolerance);
+    EXPECT_QUAT_NEAR(kroQuat(0, -90, 0), quatFromComponents(kHalfRoot2, 0, -kHalfRoot2, 0),
+                     kFloatTolerance);
     // qz ⊗ qy ⊗ qx, worked out in double precision.
     EXPECT_QUAT_NEAR(kroQuat(30, 40, 50),
-                     quat(0.860042174f, 0.080804689f, 0.402198494f, 0.303371774f), kFloatTolerance);
+                     quatFromComponents(0.860042174f, 0.080804689f, 0.402198494f, 0.303371774f),
+                     kFloatTolerance);
     kroQuat q;
     EXPECT_EQ(&q.set(30, 40, 50), &q);
 
@@ -116,10 +111,10 @@ TEST(kroQuat, EulerAnglesRotateAboutXThenYThenZ) {
 }
 
 TEST(kroQuat, ProductsPutTheRightHandOperandOnTheLeft) {
-    const kroQuat a = quat(1, 2, 3, 4);
-    const kroQuat b = quat(5, 6, 7, 8);
-    const kroQuat bTimesA = quat(-60, 20, 14, 32);
-    const kroQuat aTimesB = quat(-60, 12, 30, 24);
+    const kroQuat a = quatFromComponents(1, 2, 3, 4);
+    const kroQuat b = quatFromComponents(5, 6, 7, 8);
+    const kroQuat bTimesA = quatFromComponents(-60, 20, 14, 32);
+    const kroQuat aTimesB = quatFromComponents(-60, 12, 30, 24);
 
     kroQuat q = a;
     EXPECT_EQ(&(q *= b), &q);
@@ -128,7 +123,7 @@ TEST(kroQuat, ProductsPutTheRightHandOperandOnTheLeft) {
     EXPECT_EQ(&q.postMult(b), &q);
     EXPECT_QUAT_NEAR(q, bTimesA, 0.0f);
     EXPECT_QUAT_NEAR(a * b, bTimesA, 0.0f);
-    EXPECT_QUAT_NEAR(a, quat(1, 2, 3, 4), 0.0f) << "a * b leaves a unchanged";
+    EXPECT_QUAT_NEAR(a, quatFromComponents(1, 2, 3, 4), 0.0f) << "a * b leaves a unchanged";
     EXPECT_QUAT_NEAR(kroQuat().multAndSet(a, b), bTimesA, 0.0f);
     EXPECT_QUAT_NEAR(kroQuat().multAndSet(b, a), aTimesB, 0.0f);
 }
@@ -136,27 +131,27 @@ TEST(kroQuat, ProductsPutTheRightHandOperandOnTheLeft) {
 // Both operands are read as they were before the call; writing w first must not feed the new w
 // into x, y and z.
 TEST(kroQuat, PostMultMayTakeTheQuaternionItself) {
-    kroQuat q = quat(1, 2, 3, 4);
+    kroQuat q = quatFromComponents(1, 2, 3, 4);
     q.postMult(q);
-    EXPECT_QUAT_NEAR(q, quat(-28, 4, 6, 8), 0.0f);
-    kroQuat r = quat(1, 2, 3, 4);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(-28, 4, 6, 8), 0.0f);
+    kroQuat r = quatFromComponents(1, 2, 3, 4);
     r *= r;
-    EXPECT_QUAT_NEAR(r, quat(-28, 4, 6, 8), 0.0f);
+    EXPECT_QUAT_NEAR(r, quatFromComponents(-28, 4, 6, 8), 0.0f);
 }
 
 TEST(kroQuat, ComponentWiseOperatorsDotProductAndInvert) {
-    const kroQuat a = quat(1, 2, 3, 4);
-    const kroQuat b = quat(5, 6, 7, 8);
-    EXPECT_QUAT_NEAR(a + b, quat(6, 8, 10, 12), 0.0f);
-    EXPECT_QUAT_NEAR(a - b, quat(-4, -4, -4, -4), 0.0f);
+    const kroQuat a = quatFromComponents(1, 2, 3, 4);
+    const kroQuat b = quatFromComponents(5, 6, 7, 8);
+    EXPECT_QUAT_NEAR(a + b, quatFromComponents(6, 8, 10, 12), 0.0f);
+    EXPECT_QUAT_NEAR(a - b, quatFromComponents(-4, -4, -4, -4), 0.0f);
     kroQuat q = a;
     EXPECT_EQ(&(q += b), &q);
-    EXPECT_QUAT_NEAR(q, quat(6, 8, 10, 12), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(6, 8, 10, 12), 0.0f);
     EXPECT_EQ(&(q -= b), &q);
     EXPECT_QUAT_NEAR(q, a, 0.0f);
     EXPECT_EQ(a.dotProduct(b), 70.0f);
     q.invert();
-    EXPECT_QUAT_NEAR(q, quat(1, -2, -3, -4), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(1, -2, -3, -4), 0.0f);
 
     // The conjugate of a rotation undoes it.
     kroQuat turn(37, 1, 2, 3);
@@ -167,20 +162,21 @@ TEST(kroQuat, ComponentWiseOperatorsDotProductAndInvert) {
 
 TEST(kroQuat, NormalizeScalesToUnitLength) {
     const float k = 1.0f / std::sqrt(30.0f);
-    kroQuat q = quat(1, 2, 3, 4);
+    kroQuat q = quatFromComponents(1, 2, 3, 4);
     EXPECT_EQ(&q.normalize(), &q);
-    EXPECT_QUAT_NEAR(q, quat(k, 2 * k, 3 * k, 4 * k), kFloatTolerance);
-    kroQuat scaled = quat(2, 0, 0, 0);
-    EXPECT_QUAT_NEAR(scaled.normalize(), quat(1, 0, 0, 0), 0.0f);
-    kroQuat negative = quat(0, 0, -3, 0);
-    EXPECT_QUAT_NEAR(negative.normalize(), quat(0, 0, -1, 0), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(k, 2 * k, 3 * k, 4 * k), kFloatTolerance);
+    kroQuat scaled = quatFromComponents(2, 0, 0, 0);
+    EXPECT_QUAT_NEAR(scaled.normalize(), quatFromComponents(1, 0, 0, 0), 0.0f);
+    kroQuat negative = quatFromComponents(0, 0, -3, 0);
+    EXPECT_QUAT_NEAR(negative.normalize(), quatFromComponents(0, 0, -1, 0), 0.0f);
 }
 
 // The sum of squares is taken in single precision and a sum of exactly 1 is left alone, so
 // rotations that are already unit keep their bits however often they are drawn.
 TEST(kroQuat, NormalizeLeavesASquaredLengthOfExactlyOneBitForBit) {
-    const kroQuat unitQuats[] = {kUnitInFloatOnly, quat(0.5f, 0.5f, 0.5f, 0.5f),
-                                 quat(0.6f, 0.8f, 0, 0), quat(0, 0, 0, -1)};
+    const kroQuat unitQuats[] = {kUnitInFloatOnly, quatFromComponents(0.5f, 0.5f, 0.5f, 0.5f),
+                                 quatFromComponents(0.6f, 0.8f, 0, 0),
+                                 quatFromComponents(0, 0, 0, -1)};
     for (const kroQuat& unit : unitQuats) {
         kroQuat q = unit;
         q.normalize();
@@ -190,22 +186,22 @@ TEST(kroQuat, NormalizeLeavesASquaredLengthOfExactlyOneBitForBit) {
 
 TEST(kroQuat, GetMatrixNormalisesOnlyWhenAsked) {
     float m[16];
-    kroQuat q = quat(2, 0, 0, 0);
+    kroQuat q = quatFromComponents(2, 0, 0, 0);
     q.getMatrix(m, false);
-    EXPECT_QUAT_NEAR(q, quat(2, 0, 0, 0), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(2, 0, 0, 0), 0.0f);
     q.getMatrix(m, true);
-    EXPECT_QUAT_NEAR(q, quat(1, 0, 0, 0), 0.0f);
+    EXPECT_QUAT_NEAR(q, quatFromComponents(1, 0, 0, 0), 0.0f);
 
     // Unnormalised, twice a quarter turn about z: the formula scales the off-diagonal terms by
     // the squared length and shifts the diagonal.
-    const kroQuat twiceQuarterTurn = quat(2 * kHalfRoot2, 0, 0, 2 * kHalfRoot2);
+    const kroQuat twiceQuarterTurn = quatFromComponents(2 * kHalfRoot2, 0, 0, 2 * kHalfRoot2);
     kroQuat raw = twiceQuarterTurn;
     EXPECT_VEC_NEAR(raw.rotatePoint(kroPoint3D(1, 0, 0, 1), false), kroPoint3D(-3, 4, 0, 1),
                     kFloatTolerance);
     EXPECT_QUAT_NEAR(raw, twiceQuarterTurn, 0.0f);
     EXPECT_VEC_NEAR(raw.rotatePoint(kroPoint3D(1, 0, 0, 1), true), kroPoint3D(0, 1, 0, 1),
                     kFloatTolerance);
-    EXPECT_QUAT_NEAR(raw, quat(kHalfRoot2, 0, 0, kHalfRoot2), kFloatTolerance);
+    EXPECT_QUAT_NEAR(raw, quatFromComponents(kHalfRoot2, 0, 0, kHalfRoot2), kFloatTolerance);
 }
 
 TEST(kroQuat, GetMatrixIsColumnMajorWithoutTranslation) {
@@ -252,7 +248,7 @@ TEST(kroQuat, IdentityIsExact) {
                                  kroPoint3D(-0.1f, 1e-30f, 3.3e38f, 1.0f),
                                  kroPoint3D(0.3f, -7.77f, 123456.79f, 0.0f)};
     for (const kroQuat& identity : identities) {
-        expectBitsEqual(identity, quat(1, 0, 0, 0));
+        expectBitsEqual(identity, quatFromComponents(1, 0, 0, 0));
         kroQuat q = identity;
         float m[16];
         q.getMatrix(m, true);
@@ -265,7 +261,7 @@ TEST(kroQuat, IdentityIsExact) {
             EXPECT_EQ(rotated.z(), p.z());
             EXPECT_EQ(rotated.d_w, 1.0f);
         }
-        expectBitsEqual(q, quat(1, 0, 0, 0));
+        expectBitsEqual(q, quatFromComponents(1, 0, 0, 0));
     }
 }
 
@@ -280,7 +276,7 @@ TEST(kroQuat, DirectionVectorIsWhereTheRotationCarriesPlusZFrom) {
         {kroQuat(90, 0, 0), kroPoint3D(0, 1, 0, 1)},
         {kroQuat(0, 45, 0), kroPoint3D(-kHalfRoot2, 0, kHalfRoot2, 1)},
         // Normalised first: scaling the quaternion does not change the direction.
-        {quat(0, 0, -2, 0), kroPoint3D(0, 0, -1, 1)},
+        {quatFromComponents(0, 0, -2, 0), kroPoint3D(0, 0, -1, 1)},
     };
     for (const Case& c : cases) {
         kroQuat q = c.q;
@@ -352,7 +348,8 @@ TEST(kroQuat, AxisAngleReturnsRadians) {
                     kFloatTolerance);
     EXPECT_NEAR(angle, 2 * kPi / 3, kFloatTolerance);
 
-    const kroQuat nearlyIdentities[] = {kroQuat(), quat(0, 0, 0, 0), kSquaredLenIsFloat1em6};
+    const kroQuat nearlyIdentities[] = {kroQuat(), quatFromComponents(0, 0, 0, 0),
+                                        kSquaredLenIsFloat1em6};
     for (const kroQuat& q : nearlyIdentities) {
         q.getAxisAngle(ax, ay, az, angle);
         EXPECT_VEC_NEAR(kroPoint3D(ax, ay, az, 1), kroPoint3D(1, 0, 0, 1), 0.0f);
@@ -361,21 +358,21 @@ TEST(kroQuat, AxisAngleReturnsRadians) {
 }
 
 TEST(kroQuat, SquaredLenAndIsZeroLookAtTheVectorPartOnly) {
-    EXPECT_EQ(quat(9, 1, 2, 3).getSquaredLen(), 14.0f);
+    EXPECT_EQ(quatFromComponents(9, 1, 2, 3).getSquaredLen(), 14.0f);
     struct Case {
         kroQuat q;
         bool zero;
     };
     const Case cases[] = {
-        {quat(1, 0, 0, 0), true},
-        {quat(5, 0, 0, 0), true},
-        {quat(0, 5e-4f, 0, 0), true},
-        {quat(0, 0, 0, 0), true},
+        {quatFromComponents(1, 0, 0, 0), true},
+        {quatFromComponents(5, 0, 0, 0), true},
+        {quatFromComponents(0, 5e-4f, 0, 0), true},
+        {quatFromComponents(0, 0, 0, 0), true},
         // Strictly below 1e-6, and 1e-6f is below it.
         {kSquaredLenIsFloat1em6, true},
         // 0.001f squared in single precision lies just above 1e-6.
-        {quat(0, 0.001f, 0, 0), false},
-        {quat(1, 0, 0, -0.001f), false},
+        {quatFromComponents(0, 0.001f, 0, 0), false},
+        {quatFromComponents(1, 0, 0, -0.001f), false},
         {kroQuat(1, 0, 1, 0), false},
     };
     for (const Case& c : cases)
@@ -391,7 +388,7 @@ TEST(kroQuatDeathTest, ZeroAxisStopsAtTheAssertion) {
 }
 
 TEST(kroQuatDeathTest, NormalisingZeroStopsAtTheAssertion) {
-    kroQuat zero = quat(0, 0, 0, 0);
+    kroQuat zero = quatFromComponents(0, 0, 0, 0);
     float f = 0;
     float m[16];
     const char* const kMessage = "\"factor != 0\\.0\".*kroQuat\\.cpp.*kroQuat::normalize\\(\\)";

@@ -9,20 +9,8 @@
 
 namespace {
 
-using Matrix = std::array<GLfloat, 16>;
-
-Matrix modelView() {
-    Matrix m{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
-    return m;
-}
-
-// The read-back column-major matrix applied to a point with w = 1.
-kroPoint3D transform(const Matrix& m, const kroPoint3D& p) {
-    return kroPoint3D(m[0] * p.x() + m[4] * p.y() + m[8] * p.z() + m[12],
-                      m[1] * p.x() + m[5] * p.y() + m[9] * p.z() + m[13],
-                      m[2] * p.x() + m[6] * p.y() + m[10] * p.z() + m[14], 1.0f);
-}
+using kroGLTestContext::Matrix;
+using kroGLTestContext::modelView;
 
 Matrix translation(float x, float y, float z) {
     return {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, x, y, z, 1.0f};
@@ -120,7 +108,7 @@ TEST_F(kroQuatCameraGLTest, ApplyCameraMovesCameraToOriginThenTurns) {
         kroQuatCamera camera(c.x, c.y, c.z, c.rotX, c.rotY, c.rotZ);
         camera.applyCamera();
         const kroPoint3D expected(c.eye.x(), c.eye.y(), c.eye.z() - 5.0f);
-        EXPECT_VEC_NEAR(transform(modelView(), c.world), expected, kFloatTolerance);
+        EXPECT_VEC_NEAR(transformPoint(modelView().data(), c.world), expected, kFloatTolerance);
     }
 }
 
@@ -150,7 +138,7 @@ TEST_F(kroQuatCameraGLTest, AimedPointLiesAheadOnNegativeZ) {
         const Matrix m = modelView();
 
         const float distance = static_cast<float>(kroPoint3D::length(c.target - c.from));
-        EXPECT_VEC_NEAR(transform(m, c.target), kroPoint3D(0.0f, 0.0f, -distance),
+        EXPECT_VEC_NEAR(transformPoint(m.data(), c.target), kroPoint3D(0.0f, 0.0f, -distance),
                         1e-5f * distance);
         // No roll: the view's right axis, row 0 of the matrix, has no vertical part, and the
         // view is not upside down.
@@ -186,7 +174,7 @@ TEST_F(kroQuatCameraGLTest, ApplyCameraLeavesStoredRotationAsItWas) {
     camera.applyCamera();
     EXPECT_QUAT_NEAR(camera.rot(), longer, 0.0f);
     // Applied as the unit rotation, without the scale a longer quaternion would bring.
-    EXPECT_VEC_NEAR(transform(modelView(), kroPoint3D(2.0f, 0.0f, 0.0f)),
+    EXPECT_VEC_NEAR(transformPoint(modelView().data(), kroPoint3D(2.0f, 0.0f, 0.0f)),
                     kroPoint3D(0.0f, 2.0f, 0.0f), kFloatTolerance);
 }
 

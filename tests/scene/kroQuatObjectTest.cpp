@@ -9,20 +9,8 @@
 
 namespace {
 
-using Matrix = std::array<GLfloat, 16>;
-
-Matrix modelView() {
-    Matrix m{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
-    return m;
-}
-
-// The read-back column-major matrix applied to a point with w = 1.
-kroPoint3D transform(const Matrix& m, const kroPoint3D& p) {
-    return kroPoint3D(m[0] * p.x() + m[4] * p.y() + m[8] * p.z() + m[12],
-                      m[1] * p.x() + m[5] * p.y() + m[9] * p.z() + m[13],
-                      m[2] * p.x() + m[6] * p.y() + m[10] * p.z() + m[14], 1.0f);
-}
+using kroGLTestContext::Matrix;
+using kroGLTestContext::modelView;
 
 // Opens up the protected hook and the deltas, which have no public reader.
 class ProbeObject : public kroQuatObject {
@@ -66,16 +54,6 @@ kroQuat scaled(const kroQuat& q, float factor) {
     result.d_y *= factor;
     result.d_z *= factor;
     return result;
-}
-
-// The four-float constructor of kroQuat takes an angle and an axis; this one takes components.
-kroQuat components(float w, float x, float y, float z) {
-    kroQuat q;
-    q.d_w = w;
-    q.d_x = x;
-    q.d_y = y;
-    q.d_z = z;
-    return q;
 }
 
 kroPoint3D positionOf(const kroQuatObject& object) {
@@ -128,28 +106,28 @@ TEST_F(kroQuatObjectGLTest, RenderObjectTranslatesThenRotates) {
          1.0f,
          2.0f,
          3.0f,
-         components(h, 0.0f, 0.0f, h),
+         quatFromComponents(h, 0.0f, 0.0f, h),
          {1.0f, 0.0f, 0.0f},
          {1.0f, 3.0f, 3.0f}},
         {"90 about x",
          0.0f,
          0.0f,
          -5.0f,
-         components(h, h, 0.0f, 0.0f),
+         quatFromComponents(h, h, 0.0f, 0.0f),
          {0.0f, 1.0f, 0.0f},
          {0.0f, 0.0f, -4.0f}},
         {"180 about y",
          -2.0f,
          0.0f,
          0.0f,
-         components(0.0f, 0.0f, 1.0f, 0.0f),
+         quatFromComponents(0.0f, 0.0f, 1.0f, 0.0f),
          {1.0f, 0.0f, 2.0f},
          {-3.0f, 0.0f, -2.0f}},
         {"origin of a turned object",
          5.0f,
          6.0f,
          7.0f,
-         components(h, 0.0f, h, 0.0f),
+         quatFromComponents(h, 0.0f, h, 0.0f),
          {0.0f, 0.0f, 0.0f},
          {5.0f, 6.0f, 7.0f}},
     };
@@ -158,7 +136,7 @@ TEST_F(kroQuatObjectGLTest, RenderObjectTranslatesThenRotates) {
         glLoadIdentity();
         ProbeObject object(c.x, c.y, c.z, c.rotation);
         object.renderObject(kroPoint3D(), kIdentity, kroTimeBase(1000));
-        EXPECT_VEC_NEAR(transform(modelView(), c.in), c.out, kFloatTolerance);
+        EXPECT_VEC_NEAR(transformPoint(modelView().data(), c.in), c.out, kFloatTolerance);
     }
 }
 
@@ -174,7 +152,7 @@ TEST_F(kroQuatObjectGLTest, RotationIsStoredAsGivenAndNormalisedByDrawing) {
     // Drawn with the unit rotation: a longer one would also scale.
     ProbeObject placed(0.0f, 0.0f, 0.0f, longer);
     placed.renderObject(kroPoint3D(), kIdentity, kroTimeBase(1000));
-    EXPECT_VEC_NEAR(transform(modelView(), kroPoint3D(2.0f, 0.0f, 0.0f)),
+    EXPECT_VEC_NEAR(transformPoint(modelView().data(), kroPoint3D(2.0f, 0.0f, 0.0f)),
                     kroPoint3D(0.0f, 2.0f, 0.0f), kFloatTolerance);
     EXPECT_QUAT_NEAR(placed.rot(), unit, kFloatTolerance);
 }
@@ -190,12 +168,15 @@ TEST(kroQuatObject, PointAtReplacesRotationWithAimWithoutRoll) {
     const Case cases[] = {
         {"own position", 3.0f, -1.0f, 2.0f, 3.0f, -1.0f, 2.0f, kroQuat()},
         // Heading 0, elevation +90: a turn of 90 about x.
-        {"straight below", 0.0f, 5.0f, 0.0f, 0.0f, -2.0f, 0.0f, components(h, h, 0.0f, 0.0f)},
-        {"straight above", 1.0f, 0.0f, 1.0f, 1.0f, 4.0f, 1.0f, components(h, -h, 0.0f, 0.0f)},
+        {"straight below", 0.0f, 5.0f, 0.0f, 0.0f, -2.0f, 0.0f,
+         quatFromComponents(h, h, 0.0f, 0.0f)},
+        {"straight above", 1.0f, 0.0f, 1.0f, 1.0f, 4.0f, 1.0f,
+         quatFromComponents(h, -h, 0.0f, 0.0f)},
         // dx positive only: heading 90, elevation 0, a turn of -90 about y.
-        {"along -x", 2.0f, 0.0f, 0.0f, -6.0f, 0.0f, 0.0f, components(h, 0.0f, -h, 0.0f)},
+        {"along -x", 2.0f, 0.0f, 0.0f, -6.0f, 0.0f, 0.0f, quatFromComponents(h, 0.0f, -h, 0.0f)},
         {"along -z", 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 1.0f, kroQuat()},
-        {"along +z", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 9.0f, components(0.0f, 0.0f, 1.0f, 0.0f)},
+        {"along +z", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 9.0f,
+         quatFromComponents(0.0f, 0.0f, 1.0f, 0.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

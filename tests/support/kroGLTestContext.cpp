@@ -47,6 +47,12 @@ void kroGLTestContext::ensure() {
     created = true;
 }
 
+kroGLTestContext::Matrix kroGLTestContext::modelView() {
+    Matrix m{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    return m;
+}
+
 std::vector<GLubyte> kroGLTestContext::readBackBuffer(int x, int y, int width, int height) {
     std::vector<GLubyte> pixels(static_cast<size_t>(width) * height * 3);
     glFinish();

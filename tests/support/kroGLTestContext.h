@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 // The one real GL context of a test program: a GLUT window (RGB, double-buffered, depth) of
@@ -15,6 +16,11 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 256;
 
 void ensure();
+
+using Matrix = std::array<GLfloat, 16>;
+
+// The current model-view matrix, column-major.
+Matrix modelView();
 
 // RGB bytes of the back buffer, rows bottom to top as GL gives them.
 std::vector<GLubyte> readBackBuffer(int x = 0, int y = 0, int width = kWidth, int height = kHeight);

@@ -11,6 +11,23 @@
 // The one tolerance for single-precision results that went through a few float operations.
 constexpr float kFloatTolerance = 1e-5f;
 
+// The four-float constructor of kroQuat takes an angle and an axis; this sets the components.
+inline kroQuat quatFromComponents(float w, float x, float y, float z) {
+    kroQuat q;
+    q.d_w = w;
+    q.d_x = x;
+    q.d_y = y;
+    q.d_z = z;
+    return q;
+}
+
+// A column-major GL matrix, as glGetFloatv gives it, applied to a point with w = 1.
+inline kroPoint3D transformPoint(const float* m, const kroPoint3D& p) {
+    return kroPoint3D(m[0] * p.x() + m[4] * p.y() + m[8] * p.z() + m[12],
+                      m[1] * p.x() + m[5] * p.y() + m[9] * p.z() + m[13],
+                      m[2] * p.x() + m[6] * p.y() + m[10] * p.z() + m[14], 1.0f);
+}
+
 inline ::testing::AssertionResult vecNear(const char* aText, const char* bText, const char*,
                                           const kroPoint3D& a, const kroPoint3D& b,
                                           float tolerance) {
