@@ -1,6 +1,7 @@
 // The built demo, run as a user runs it: its own process on a display of its own, found by its
 // title, driven with key presses, judged by the pixels of its window.
 
+#include "tests/app/kroAlertPicture.h"
 #include "tests/app/kroChildProcess.h"
 #include "tests/app/kroXTools.h"
 #include "tests/app/kroXvfbServer.h"
@@ -331,18 +332,23 @@ TEST_F(TarvikRun, MissingTextureShowsTheAlertOnStandardErrorAndEnterEndsWithStat
     ASSERT_NE(alert, 0u) << demo->standardError();
     EXPECT_NE(mainWindow(), 0u) << "the alert comes up over the main window";
 
-    // Text and button are drawn in black on the alert's light grey.
+    // Light grey with one button, and the text in black above it.
     kroXwdImage image;
     EXPECT_TRUE(waitForPicture(
         alert,
         [](const kroXwdImage& shot) {
-            int dark = 0;
-            for (int y = 0; y < shot.height(); ++y)
+            const int row = kroAlertPicture::buttonRow(shot);
+            int text = 0;
+            for (int y = 0; y < row - 24; ++y)
                 for (int x = 0; x < shot.width(); ++x)
-                    dark += near(shot.at(x, y), 0, 0, 0, 40);
-            return dark > 50;
+                    text += near(shot.at(x, y), 0, 0, 0, 40);
+            return kroAlertPicture::buttonsOf(shot).size() == 1 && text > 50;
         },
         image));
+    // Its event loop serves the main window as well, which must not start a second alert.
+    EXPECT_EQ(kroXTools::run(d_server.display(),
+                             std::string("xdotool search --name '") + kAlertPattern + "'"),
+              std::to_string(alert) + "\n");
     EXPECT_NE(demo->standardError().find("Missing...tentacle.tga"), std::string::npos);
     EXPECT_FALSE(demo->waitForExit(200)) << "the alert waits for the user";
 

@@ -1,8 +1,8 @@
 #include "tests/app/kroXvfbServer.h"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -13,9 +13,28 @@
 namespace {
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kStopTimeoutMs = 5000;
+constexpr int kAttempts = 3;
+
+bool accepts(const std::string& display) {
+    const std::string command =
+        "DISPLAY=" + display + " timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
 } // namespace
 
 kroXvfbServer::kroXvfbServer() {
+    // A server that announced its display may still refuse clients (another server can hold the
+    // socket of that number); such a one is replaced.
+    for (int attempt = 0; attempt < kAttempts && d_display.empty(); ++attempt) {
+        start();
+        if (!d_display.empty() && !accepts(d_display)) {
+            stop();
+            d_display.clear();
+        }
+    }
+}
+
+void kroXvfbServer::start() {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -59,6 +78,10 @@ kroXvfbServer::kroXvfbServer() {
 }
 
 kroXvfbServer::~kroXvfbServer() {
+    stop();
+}
+
+void kroXvfbServer::stop() {
     if (d_pid <= 0)
         return;
     kill(d_pid, SIGTERM);
@@ -73,4 +96,5 @@ kroXvfbServer::~kroXvfbServer() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    d_pid = -1;
 }

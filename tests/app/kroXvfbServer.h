@@ -19,6 +19,9 @@ public:
     const std::string& display() const { return d_display; }
 
 private:
+    void start();
+    void stop();
+
     pid_t d_pid = -1;
     std::string d_display;
 };
