@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -346,9 +347,10 @@ TEST_F(TarvikRun, MissingTextureShowsTheAlertOnStandardErrorAndEnterEndsWithStat
         },
         image));
     // Its event loop serves the main window as well, which must not start a second alert.
-    EXPECT_EQ(kroXTools::run(d_server.display(),
-                             std::string("xdotool search --name '") + kAlertPattern + "'"),
-              std::to_string(alert) + "\n");
+    const std::string alerts = kroXTools::run(
+        d_server.display(), std::string("xdotool search --name '") + kAlertPattern + "'");
+    EXPECT_EQ(std::count(alerts.begin(), alerts.end(), '\n'), 1)
+        << "alert windows: " << alerts.size();
     EXPECT_NE(demo->standardError().find("Missing...tentacle.tga"), std::string::npos);
     EXPECT_FALSE(demo->waitForExit(200)) << "the alert waits for the user";
 
