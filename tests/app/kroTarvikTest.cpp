@@ -46,16 +46,6 @@ void expectShape(const kroTentacle& tentacle, float baseRadius, float length, fl
     EXPECT_FLOAT_EQ(tentacle.boneRadiusRatio(), boneRadiusRatio);
 }
 
-// The components as they stand; kroQuat's own four-float constructor takes an angle and an axis.
-kroQuat components(double w, double x, double y, double z) {
-    kroQuat q;
-    q.d_w = static_cast<float>(w);
-    q.d_x = static_cast<float>(x);
-    q.d_y = static_cast<float>(y);
-    q.d_z = static_cast<float>(z);
-    return q;
-}
-
 void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -207,7 +197,8 @@ TEST_F(TarvikScene, FrameBendsEveryBoneButTheFirstOfTheShownTentacleWithTheClock
 
     const double t = d_timeBase.getCurrentFrameBase() + d_timeBase.getCurrentFrameOffset();
     const double half = std::sin(2.0 * kPi * 0.333 * t) * 90.0 * kPi / 360.0;
-    const kroQuat wave = components(std::cos(half), 0.0, std::sin(half), 0.0);
+    const kroQuat wave = quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
+                                            static_cast<float>(std::sin(half)), 0.0f);
     EXPECT_QUAT_NEAR(d_pTentacle1->getBone(0)->d_rotation, firstBone, 0.0f);
     for (int i = 1; i < d_pTentacle1->countBones(); ++i)
         EXPECT_QUAT_NEAR(d_pTentacle1->getBone(i)->d_rotation, wave, kFloatTolerance)
@@ -225,7 +216,9 @@ TEST_F(TarvikScene, FrameStandsTheTentacleUpAndTurnsItByTheViewAngle) {
         // (−90° about x) then (viewAngle about y): qy ⊗ qx.
         const double cx = std::cos(-45.0 * kPi / 180.0), sx = std::sin(-45.0 * kPi / 180.0);
         const double cy = std::cos(viewAngle * kPi / 360.0), sy = std::sin(viewAngle * kPi / 360.0);
-        const kroQuat expected = components(cy * cx, cy * sx, sy * cx, -sy * sx);
+        const kroQuat expected =
+            quatFromComponents(static_cast<float>(cy * cx), static_cast<float>(cy * sx),
+                               static_cast<float>(sy * cx), static_cast<float>(-sy * sx));
         EXPECT_ROTATION_NEAR(d_pTentacle1->rot(), expected, kFloatTolerance)
             << "view angle " << viewAngle;
         EXPECT_EQ(d_pTentacle1->x(), 0.0f);
