@@ -1,0 +1,40 @@
+#include "app/Tarvik.h"
+#include "bench/kroBenchGLContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <string>
+
+namespace {
+// One whole frame of the demo as its display callback draws it, for each preset: clock, camera,
+// light, wave, skinning and drawing with the texture, the bars and the buffer swap, then
+// glFinish so that GL's share is counted too. The scene is the demo's own, made once from the
+// texture the build puts beside the program.
+void BM_DemoFrame(benchmark::State& state) {
+    kroBenchGLContext::ensure();
+    if (d_pBoneSystem == nullptr) {
+        const std::string texture = TARVIK_TEXTURE_FILE;
+        path = texture.substr(0, texture.rfind('/') + 1) + "tarvik";
+        init();
+        reshapeFunc(kroBenchGLContext::kWidth, kroBenchGLContext::kHeight);
+        if (!createScene()) {
+            state.SkipWithError("no tentacle.tga beside the demo; build tarvik_texture");
+            return;
+        }
+    }
+    kroTentacle* const presets[5] = {d_pTentacle1, d_pTentacle2, d_pTentacle3, d_pTentacle4,
+                                     d_pTentacle5};
+    d_pBoneSystem = presets[state.range(0) - 1];
+    for (auto _ : state) {
+        displayFunc();
+        glFinish();
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// Registered last of the program (its file is listed last): init leaves the demo's fixed state,
+// back-face culling included, on the shared context.
+BENCHMARK(BM_DemoFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
