@@ -189,10 +189,13 @@ void kroAlert::closeWindow() {
     if (d_windowID == 0)
         return;
     glutSetWindow(d_windowID);
-    // Destruction is deferred to the next event round; no callback may then reach this object.
+    // GLUT destroys windows in its next event round; no callback may reach this object then.
     glutCloseFuncUcall(nullptr, nullptr);
     glutDestroyWindow(d_windowID);
     d_windowID = 0;
+    // The first round destroys the window; the second begins by sending that to the server, so
+    // the window is really gone, also for other clients, when Go returns.
+    glutMainLoopEvent();
     glutMainLoopEvent();
 }
 

@@ -13,11 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Read by LeakSanitizer, where it is linked in, beside the suite's suppressions: a click makes
+// GLUT ask the X input extension about the pointer device, and the library keeps that answer
+// until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libXi.so\n";
+}
 
 namespace {
 constexpr int kWindowTimeoutMs = 15000;
@@ -48,8 +56,11 @@ public:
         : d_thread([this, display, title, buttons, act] {
               const unsigned long window =
                   kroXTools::findWindow(display, "^" + title + "$", kWindowTimeoutMs);
-              if (window == 0)
-                  return;
+              // Nobody else can answer: a missing window would leave the test waiting forever.
+              if (window == 0) {
+                  std::fprintf(stderr, "no alert window named %s appeared\n", title.c_str());
+                  std::_Exit(1);
+              }
               // Wait for the first picture: the window is mapped before it is drawn.
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
               while (
@@ -204,19 +215,21 @@ TEST(kroAlert, GoInitialisesGlutWhenNobodyHas) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Static, so that it stops only after GLUT's own clean-up at exit.
-            static kroXvfbServer server;
-            setenv("DISPLAY", server.display().c_str(), 1);
-            int chosen = -1;
+            int code = 1;
             {
+                kroXvfbServer server;
+                setenv("DISPLAY", server.display().c_str(), 1);
                 kroAlert alert("Alone", "Alone", "OK");
                 kroAlertUser user(server.display(), "Alone", 1,
                                   [](const std::string& d, unsigned long w, const kroXwdImage&) {
                                       press(d, w, "Return");
                                   });
-                chosen = alert.Go();
+                code = alert.Go() == 0 && glutGet(GLUT_INIT_STATE) ? 0 : 1;
             }
-            std::exit(chosen == 0 && glutGet(GLUT_INIT_STATE) ? 0 : 1);
+            // Without exit's clean-up: GLUT's would talk to the server just stopped, and the GL
+            // driver unloaded itself with the only window, so the leak checker could no longer
+            // tell its leftovers from the program's by library name.
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "Alone");
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int kStartTimeoutMs = 15000;
@@ -23,15 +24,24 @@ bool accepts(const std::string& display) {
 } // namespace
 
 kroXvfbServer::kroXvfbServer() {
-    // A server that announced its display may still refuse clients (another server can hold the
-    // socket of that number); such a one is replaced.
+    // A server that announced its display may still refuse clients: a server out of sight of
+    // this /tmp can hold that number's abstract socket. Such a one is kept until another has
+    // started, so that the next one cannot pick the same number.
+    std::vector<pid_t> refused;
     for (int attempt = 0; attempt < kAttempts && d_display.empty(); ++attempt) {
         start();
         if (!d_display.empty() && !accepts(d_display)) {
-            stop();
+            refused.push_back(d_pid);
+            d_pid = -1;
             d_display.clear();
         }
     }
+    const pid_t kept = d_pid;
+    for (const pid_t pid : refused) {
+        d_pid = pid;
+        stop();
+    }
+    d_pid = kept;
 }
 
 void kroXvfbServer::start() {
@@ -75,6 +85,8 @@ void kroXvfbServer::start() {
     close(fds[0]);
     if (number.find('\n') != std::string::npos)
         d_display = ":" + number.substr(0, number.find('\n'));
+    else
+        stop();
 }
 
 kroXvfbServer::~kroXvfbServer() {
