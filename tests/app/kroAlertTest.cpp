@@ -20,13 +20,6 @@
 #include <thread>
 #include <vector>
 
-// Read by LeakSanitizer, where it is linked in, beside the suite's suppressions: a click makes
-// GLUT ask the X input extension about the pointer device, and the library keeps that answer
-// until exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libXi.so\n";
-}
-
 namespace {
 constexpr int kWindowTimeoutMs = 15000;
 
