@@ -24,27 +24,29 @@ void pinLoadedLibraries() {
 } // namespace
 
 void kroGLTestContext::ensure() {
-    static bool created = false;
-    if (created) {
-        glutSetWindow(glutGetWindow());
+    // A forked death-test child would share the parent's X connection; re-executing the program
+    // gives the child a connection (and a context) of its own. GoogleTest restores its flags
+    // after every test, so this is said again each time.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static int window = 0;
+    if (window != 0) {
+        glutSetWindow(window);
         return;
     }
-    // A forked death-test child would share the parent's X connection; re-executing the program
-    // gives the child a connection (and a context) of its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    int argc = 1;
-    char name[] = "tarvik-test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
+    if (!glutGet(GLUT_INIT_STATE)) {
+        int argc = 1;
+        char name[] = "tarvik-test";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+    }
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(kWidth, kHeight);
-    glutCreateWindow(name);
+    window = glutCreateWindow("tarvik-test");
     glutDisplayFunc(displayNothing);
     glutHideWindow();
     glutMainLoopEvent();
     pinLoadedLibraries();
     glViewport(0, 0, kWidth, kHeight);
-    created = true;
 }
 
 kroGLTestContext::Matrix kroGLTestContext::modelView() {
