@@ -11,7 +11,7 @@ title="Tarvik - Just another bone demo..."
 mkdir -p "$(dirname "$output")"
 capture="$output.xwd"
 # The demo never ends by itself: it is stopped once the picture is taken, also when that fails.
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
     "$1" &
     demo=$!
     sleep "$3"

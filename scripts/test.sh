@@ -8,7 +8,9 @@ source scripts/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# -noreset: the test programs come and go in parallel, and a server that starts over each time
+# its last client leaves refuses whoever connects meanwhile.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 echo "== Build with -Werror and test"
 cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON

@@ -56,8 +56,10 @@ void kroXvfbServer::start() {
         dup2(nullFd, STDIN_FILENO);
         dup2(nullFd, STDOUT_FILENO);
         dup2(nullFd, STDERR_FILENO);
+        // Without -noreset the server starts over whenever its last client leaves (the check
+        // below is one), and a client that connects meanwhile is refused.
         execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "800x600x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
