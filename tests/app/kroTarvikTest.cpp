@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -482,18 +484,35 @@ TEST_F(TarvikScene, EscapeDestroysTheWindowAndExitsWithStatusZeroAlsoBeforeTheSc
     }
 }
 
+// Plays the user who answers the alert with Enter: again and again while the process shown by
+// pid lives, so that a press arriving before the alert listens is not the last. It keeps none of
+// the process's descriptors open (the death test's status pipe among them), so the test sees the
+// process end as soon as it does.
+void answerAlertWithEnter(pid_t pid) {
+    if (fork() != 0)
+        return;
+    for (int fd = 0; fd < 1024; ++fd)
+        close(fd);
+    const int nullFd = open("/dev/null", O_RDWR);
+    dup2(nullFd, STDOUT_FILENO);
+    dup2(nullFd, STDERR_FILENO);
+    const std::string answer =
+        "for attempt in $(seq 150); do kill -0 " + std::to_string(pid) +
+        " || exit 0; xdotool search --name '^Missing\\.\\.\\.tentacle\\.tga$' key --window %1 "
+        "Return; sleep 0.2; done";
+    execl("/bin/sh", "sh", "-c", answer.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST_F(TarvikScene, FirstFrameWithoutTheTextureAlertsOnStandardErrorAndExitsWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             d_pBoneSystem = nullptr;
             path = "/nonexistent/tarvik";
-            // Answers the alert as a user would, once it is up.
-            const int answered = std::system(
-                "(timeout 20 xdotool search --sync --name '^Missing\\.\\.\\.tentacle\\.tga$' "
-                "key --window %1 Return) >/dev/null 2>&1 &");
-            if (answered != 0)
-                std::_Exit(4);
+            // A hung alert fails the test in time instead of stalling the suite.
+            alarm(60);
+            answerAlertWithEnter(getpid());
             displayFunc();
         },
         ::testing::ExitedWithCode(0), "Missing\\.\\.\\.tentacle\\.tga");
