@@ -1,6 +1,7 @@
 #include "app/Tarvik.h"
 
 #include "app/kroAlert.h"
+#include "demo/kroPreset.h"
 #include "image/kroTargaLoader.h"
 #include "math/kroAssert.h"
 
@@ -187,11 +188,10 @@ bool createScene() {
     if (!loader.loadImageFromFile(texturePath(path).c_str()))
         return false;
     d_pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
-    d_pTentacle1 = new kroTentacle(d_pTexture, 5, 5, 2, 8, 1.0f, 20.0f, 0.7f, 0.6f);
-    d_pTentacle2 = new kroTentacle(d_pTexture, 2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f);
-    d_pTentacle3 = new kroTentacle(d_pTexture, 4, 3, 5, 8, 1.0f, 20.0f, 0.5f, 1.0f);
-    d_pTentacle4 = new kroTentacle(d_pTexture, 2, 6, 5, 16, 1.0f, 20.0f, 0.5f, 1.0f);
-    d_pTentacle5 = new kroTentacle(d_pTexture, 16, 16, 7, 16, 1.0f, 20.0f, 0.8f, 0.9f);
+    kroTentacle** const globals[] = {&d_pTentacle1, &d_pTentacle2, &d_pTentacle3, &d_pTentacle4,
+                                     &d_pTentacle5};
+    for (int i = 0; i < 5; ++i)
+        *globals[i] = kroPresets[i].build(d_pTexture).release();
     d_pBoneSystem = d_pTentacle1;
     return true;
 }
