@@ -1,5 +1,5 @@
 #include "app/Tarvik.h"
-#include "bench/kroBenchGLContext.h"
+#include "tests/support/kroGLContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,12 +13,12 @@ namespace {
 // glFinish so that GL's share is counted too. The scene is the demo's own, made once from the
 // texture the build puts beside the program.
 void BM_DemoFrame(benchmark::State& state) {
-    kroBenchGLContext::ensure();
+    kroGLContext::ensure(640, 480);
     if (d_pBoneSystem == nullptr) {
         const std::string texture = TARVIK_TEXTURE_FILE;
         path = texture.substr(0, texture.rfind('/') + 1) + "tarvik";
         init();
-        reshapeFunc(kroBenchGLContext::kWidth, kroBenchGLContext::kHeight);
+        reshapeFunc(640, 480);
         if (!createScene()) {
             state.SkipWithError("no tentacle.tga beside the demo; build tarvik_texture");
             return;

@@ -1,22 +1,27 @@
-#include "bench/kroBenchGLContext.h"
 #include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
 #include "scene/kroTimeBase.h"
+#include "tests/support/kroGLContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <memory>
+
 namespace {
+// The demo window's size.
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
 // Drawing the fifth preset, bent by the wave, with the demo's view and light, untextured:
 // skinning, normals and the 263 draw calls, and glFinish so that GL's share is counted too.
 void BM_RenderLargestPreset(benchmark::State& state) {
-    kroBenchGLContext::ensure();
+    kroGLContext::ensure(kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(50.0,
-                   static_cast<double>(kroBenchGLContext::kWidth) / kroBenchGLContext::kHeight, 1.0,
-                   1000.0);
+    gluPerspective(50.0, static_cast<double>(kWidth) / kHeight, 1.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.0f, -8.0f, -30.0f);
@@ -27,7 +32,8 @@ void BM_RenderLargestPreset(benchmark::State& state) {
     glLightfv(GL_LIGHT0, GL_POSITION, fromPlusX);
     glEnable(GL_COLOR_MATERIAL);
 
-    kroTentacle tentacle(nullptr, 16, 16, 7, 16, 1.0f, 20.0f, 0.8f, 0.9f);
+    const std::unique_ptr<kroTentacle> pTentacle = kroPresets[4].build(nullptr);
+    kroTentacle& tentacle = *pTentacle;
     tentacle.rotTo(kroQuat(-90.0f, 1.0f, 0.0f, 0.0f));
     for (int b = 1; b < tentacle.countBones(); ++b)
         tentacle.getBone(b)->d_rotation.set(40.0f, 0.0f, 1.0f, 0.0f);

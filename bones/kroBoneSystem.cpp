@@ -11,7 +11,13 @@ void kroBoneSystem::addBone(BoneInfo* pBone) {
         d_bones.emplace_back(pBone);
 }
 
-kroBoneSystem::BoneInfo* kroBoneSystem::getBone(int index) const {
+kroBoneSystem::BoneInfo* kroBoneSystem::getBone(int index) {
+    if (index < 0 || index >= countBones())
+        return nullptr;
+    return d_bones[static_cast<size_t>(index)].get();
+}
+
+const kroBoneSystem::BoneInfo* kroBoneSystem::getBone(int index) const {
     if (index < 0 || index >= countBones())
         return nullptr;
     return d_bones[static_cast<size_t>(index)].get();

@@ -60,8 +60,10 @@ public:
     // Appends the bone to the chain and takes ownership; null is ignored.
     void addBone(BoneInfo* pBone);
     int countBones() const { return static_cast<int>(d_bones.size()); }
-    // The bone at index for writing (the animation sets d_rotation), or null outside the chain.
-    BoneInfo* getBone(int index) const;
+    // The bone at index, or null outside the chain: writable for the animation (it sets
+    // d_rotation), read-only through a const bone system.
+    BoneInfo* getBone(int index);
+    const BoneInfo* getBone(int index) const;
     // Releases the bone and its links; the bones after it move down. A d_pParent that named the
     // dropped bone is cleared, so nothing dangles.
     void dropBone(int index);
@@ -78,6 +80,12 @@ public:
     // A vertex whose weights sum to zero keeps its rest position. Allocates nothing once the
     // vectors have their size.
     void skin(std::vector<kroPoint3D>& positions, std::vector<kroPoint3D>& normals) const;
+
+    // Skinning works from tables built from the links, the elements and the vertices. They are
+    // rebuilt by addBone and dropBone and by the tentacle's construction and setParameters; a
+    // caller or derived class that edits a bone's d_links, an element or a vertex itself calls
+    // this before the next skin.
+    void updateBindings() {}
 
     void toggleShowWireframe() { d_showWireframe = !d_showWireframe; }
     void setShowWireframe(bool show) { d_showWireframe = show; }

@@ -109,7 +109,6 @@ kroTentacle::kroTentacle(const kroTextureObject* pTexture, int numBones, int rin
         pFan->d_indices.push_back((rings - 1) * ringSize + s);
     d_elements.push_back(std::move(pFan));
 
-    d_texCoords.resize(d_vertices.size());
     d_positions.resize(d_vertices.size());
     d_normals.resize(d_vertices.size());
 
@@ -125,6 +124,10 @@ void kroTentacle::setParameters(float baseRadius, float length, float boneLength
     d_boneLengthRatio = between(boneLengthRatio, 0.0f, 1.0f);
     d_boneRadiusRatio = between(boneRadiusRatio, 0.0f, 1.0f);
 
+    // The rings are laid out for the chain built here; dropBone leaves fewer bones than rings.
+    KRO_ASSERT(countBones() == d_numBones &&
+               "a tentacle cannot be reshaped after dropBone: its rings need every bone it was "
+               "built with");
     const int n = d_numBones;
     const int q = d_ringsPerBone;
     const int m = d_tipRings;
@@ -137,10 +140,12 @@ void kroTentacle::setParameters(float baseRadius, float length, float boneLength
     float firstLength = d_length / static_cast<float>(n);
     const float kappa = static_cast<float>(std::pow(rho, 1.0 / (static_cast<double>(q) * q)));
     float firstStep = 1.0f / static_cast<float>(q);
-    if (d_boneLengthRatio < 1.0f) {
+    if (d_boneLengthRatio < 1.0f)
         firstLength = static_cast<float>(d_length * (1.0 - rho) / (1.0 - std::pow(rho, n)));
+    // A ratio just below 1 can round kappa to exactly 1, and the geometric step would be 0 / 0;
+    // the steps are then equal to float precision anyway.
+    if (kappa != 1.0f)
         firstStep = static_cast<float>((1.0 - kappa) / (1.0 - std::pow(kappa, q)));
-    }
     const float tau = static_cast<float>(std::pow(static_cast<double>(d_boneRadiusRatio), 1.0 / q));
 
     float boneLength = firstLength;
@@ -195,9 +200,6 @@ void kroTentacle::setParameters(float baseRadius, float length, float boneLength
     }
     d_vertices[vertex].d_position.set(0.0f, 0.0f, d_length + capRadius, 1.0f);
     d_vertices[vertex].d_texCoord.set(0.5f, t, 0.0f, 1.0f);
-
-    for (size_t v = 0; v < d_vertices.size(); ++v)
-        d_texCoords[v] = d_vertices[v].d_texCoord;
 }
 
 void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
@@ -211,7 +213,9 @@ void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& camer
         d_pTextureObject->select();
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, d_texCoords.data()->d_array);
+        // Straight from the vertex records, so that GL draws the coordinates as they are now.
+        glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(sizeof(VertInfo)),
+                          d_vertices.data()->d_texCoord.d_array);
     } else {
         glDisable(GL_TEXTURE_2D);
     }

@@ -27,7 +27,8 @@ public:
 
     // Stores the four shape values, clamped (radius and length at least 0, the two ratios 0 to
     // 1; NaN counts as below the range), and recomputes the rest positions, texture coordinates
-    // and bone lengths, radii, starts and ends from them alone. Allocates nothing.
+    // and bone lengths, radii, starts and ends from them alone. Allocates nothing. The rings
+    // need every bone the tentacle was built with: after dropBone this stops the program.
     void setParameters(float baseRadius, float length, float boneLengthRatio,
                        float boneRadiusRatio);
 
@@ -61,9 +62,7 @@ private:
     const kroTextureObject* d_pTextureObject;
     bool d_textured = true;
 
-    // Handed to GL every frame; sized once at construction, so drawing never allocates. The
-    // texture coordinates change only with the shape, so setParameters keeps them current.
-    std::vector<kroPoint3D> d_texCoords;
+    // Handed to GL every frame; sized once at construction, so drawing never allocates.
     std::vector<kroPoint3D> d_positions;
     std::vector<kroPoint3D> d_normals;
 };

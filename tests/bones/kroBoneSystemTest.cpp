@@ -1,6 +1,6 @@
 #include "bones/kroBoneSystem.h"
 
-#include "scene/kroTimeBase.h"
+#include "tests/bones/kroTestMesh.h"
 #include "tests/support/kroGLTestContext.h"
 #include "tests/support/kroTestMath.h"
 
@@ -11,36 +11,11 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
-
-// Fills the protected stores as a mesh builder would, and draws as render does.
-class TestBones : public kroBoneSystem {
-public:
-    // Appends one bone per length, each naming the one before it as its parent.
-    void addChain(const std::vector<float>& lengths) {
-        for (float length : lengths) {
-            auto* pBone = new BoneInfo;
-            pBone->d_length = length;
-            pBone->d_pParent = getBone(countBones() - 1);
-            addBone(pBone);
-        }
-    }
-    void addVertex(const kroPoint3D& position, const kroPoint3D& texCoord) {
-        VertInfo vertex;
-        vertex.d_position = position;
-        vertex.d_texCoord = texCoord;
-        d_vertices.push_back(vertex);
-    }
-    void addElement(std::uint32_t type, std::initializer_list<std::uint32_t> indices) {
-        auto pElement = std::make_unique<ElementInfo>();
-        pElement->d_type = type;
-        pElement->d_indices = indices;
-        d_elements.push_back(std::move(pElement));
-    }
-    void draw() { render(kroPoint3D(), kroQuat(), kroTimeBase(1000)); }
-};
 
 // Feedback coordinates are window coordinates: with identity matrices in the viewport of the
 // test context, window x = (clip x + 1) · kWidth / 2.
@@ -59,7 +34,7 @@ float objectFromWindow(float window, int size) {
 
 // The values that drawing the object writes in GL_3D_COLOR feedback mode, with the projection at
 // identity and the model-view at view · scale(1 / kFeedbackScale).
-std::vector<GLfloat> feedback(TestBones& bones, float viewTurnY = 0.0f) {
+std::vector<GLfloat> feedback(kroTestMesh& bones, float viewTurnY = 0.0f) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -113,7 +88,7 @@ struct CapturedStrip {
     std::vector<FeedbackVertex> front;
 };
 
-CapturedStrip captureStrip(TestBones& bones) {
+CapturedStrip captureStrip(kroTestMesh& bones) {
     CapturedStrip captured;
     captured.front = stripVertices(feedback(bones));
     const std::vector<FeedbackVertex> side = stripVertices(feedback(bones, 90.0f));
@@ -197,7 +172,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesFollowTheChain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestBones bones;
+        kroTestMesh bones;
         bones.addChain(c.lengths);
         for (size_t i = 0; i < c.rotations.size(); ++i)
             bones.getBone(static_cast<int>(i))->d_rotation = c.rotations[i];
@@ -238,7 +213,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesSetFixedStateBackAfterDrawing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestBones bones;
+        kroTestMesh bones;
         bones.addChain(c.lengths);
         bones.setShowBonesAsLines(c.showLines);
         const GLfloat colourBefore[4] = {0.2f, 0.3f, 0.4f, 0.6f};
@@ -302,7 +277,7 @@ TEST_F(kroBoneSystemGLTest, BoneLinesShowThroughWhatIsDrawnBeforeAndAfter) {
     drawSquare(0.0, 0.0);
 
     // One bone along +x through the middle of window row kHeight / 2.
-    TestBones bones;
+    kroTestMesh bones;
     bones.addChain({0.8f});
     const float h = std::sqrt(0.5f);
     bones.getBone(0)->d_rotation = quatFromComponents(h, 0.0f, h, 0.0f);
@@ -358,7 +333,7 @@ TEST_F(kroBoneSystemGLTest, WireframeFlagSetsPolygonModeAndCullingForLaterDrawin
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
 
-        TestBones bones;
+        kroTestMesh bones;
         bones.addChain({1.0f});
         bones.setShowWireframe(c.wireframe);
         bones.draw();
@@ -393,7 +368,12 @@ TEST_F(kroBoneSystemGLTest, WireframeFlagSetsPolygonModeAndCullingForLaterDrawin
 }
 
 TEST(kroBoneSystem, GetBoneGivesChainInOrderAndNullOutside) {
-    TestBones bones;
+    static_assert(std::is_same_v<decltype(std::declval<const kroBoneSystem&>().getBone(0)),
+                                 const kroBoneSystem::BoneInfo*>,
+                  "a const bone system hands out read-only bones");
+    static_assert(std::is_same_v<decltype(std::declval<kroBoneSystem&>().getBone(0)),
+                                 kroBoneSystem::BoneInfo*>);
+    kroTestMesh bones;
     EXPECT_EQ(bones.countBones(), 0);
     EXPECT_EQ(bones.getBone(0), nullptr);
     EXPECT_EQ(bones.getBone(-1), nullptr);
@@ -427,7 +407,7 @@ TEST(kroBoneSystem, DropBoneClosesTheGapAndClearsParentsOfTheDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        TestBones bones;
+        kroTestMesh bones;
         bones.addChain({1.0f, 2.0f, 3.0f});
         const std::vector<kroBoneSystem::BoneInfo*> original = {bones.getBone(0), bones.getBone(1),
                                                                 bones.getBone(2)};
@@ -449,7 +429,7 @@ TEST(kroBoneSystem, DropBoneClosesTheGapAndClearsParentsOfTheDropped) {
 }
 
 TEST(kroBoneSystem, VerticesAndElementsReadBackAndNullOutside) {
-    TestBones bones;
+    kroTestMesh bones;
     EXPECT_EQ(bones.getVertex(0), nullptr);
     EXPECT_EQ(bones.getElement(0), nullptr);
 

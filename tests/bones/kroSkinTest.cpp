@@ -1,6 +1,8 @@
 #include "bones/kroBoneSystem.h"
 #include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
 
+#include "tests/bones/kroTestMesh.h"
 #include "tests/bones/kroTriangleList.h"
 #include "tests/bones/kroVec3d.h"
 #include "tests/support/kroTestMath.h"
@@ -12,63 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-// A bone system built by hand, for meshes the tentacle never makes.
-class kroTestMesh : public kroBoneSystem {
-public:
-    void addVertex(float x, float y, float z) {
-        VertInfo vertex;
-        vertex.d_position.set(x, y, z, 1.0f);
-        d_vertices.push_back(vertex);
-    }
-    void addElement(std::uint32_t type, std::initializer_list<std::uint32_t> indices) {
-        std::unique_ptr<ElementInfo> pElement(new ElementInfo);
-        pElement->d_type = type;
-        pElement->d_indices = indices;
-        d_elements.push_back(std::move(pElement));
-    }
-    // Appends a bone of the given length along +Z, starting where the previous one ends.
-    BoneInfo& addBone(float length) {
-        BoneInfo* pBone = new BoneInfo;
-        const BoneInfo* pPrevious = getBone(countBones() - 1);
-        if (pPrevious)
-            pBone->d_start = pPrevious->d_end;
-        pBone->d_length = length;
-        pBone->d_end.set(0.0f, 0.0f, pBone->d_start.d_array[2] + length, 1.0f);
-        kroBoneSystem::addBone(pBone);
-        return *pBone;
-    }
-    void link(int bone, std::uint32_t vertex, float weight) {
-        BoneInfo* pBone = getBone(bone);
-        pBone->d_links.emplace_back(pBone, weight, vertex);
-    }
-};
-
-struct Preset {
-    int bones;
-    int ringsPerBone;
-    int tipRings;
-    int sides;
-    float baseRadius;
-    float length;
-    float boneLengthRatio;
-    float boneRadiusRatio;
-
-    kroTentacle make() const {
-        return kroTentacle(nullptr, bones, ringsPerBone, tipRings, sides, baseRadius, length,
-                           boneLengthRatio, boneRadiusRatio);
-    }
-};
-
-const Preset kPresets[] = {
-    {5, 5, 2, 8, 1.0f, 20.0f, 0.7f, 0.6f},    {2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f},
-    {4, 3, 5, 8, 1.0f, 20.0f, 0.5f, 1.0f},    {2, 6, 5, 16, 1.0f, 20.0f, 0.5f, 1.0f},
-    {16, 16, 7, 16, 1.0f, 20.0f, 0.8f, 0.9f},
-};
 
 // Skinned coordinates are up to about 20 from the origin.
 constexpr float kPositionTolerance = 20 * kFloatTolerance;
@@ -148,10 +98,11 @@ void pose(kroBoneSystem& mesh, std::vector<kroMat3d>& rotations) {
 } // namespace
 
 TEST(kroSkin, RestPoseGivesTheRestPositionsBitForBit) {
-    for (const Preset& preset : kPresets) {
+    for (const kroPreset& preset : kroPresets) {
         SCOPED_TRACE(::testing::Message()
-                     << preset.bones << " bones, " << preset.sides << " sides");
-        const kroTentacle tentacle = preset.make();
+                     << preset.d_numBones << " bones, " << preset.d_sides << " sides");
+        const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
+        const kroTentacle& tentacle = *pTentacle;
         const Skinned skinned = skinOf(tentacle);
         ASSERT_EQ(skinned.positions.size(), static_cast<size_t>(tentacle.countVertices()));
         for (int v = 0; v < tentacle.countVertices(); ++v) {
@@ -166,7 +117,8 @@ TEST(kroSkin, RestPoseGivesTheRestPositionsBitForBit) {
 }
 
 TEST(kroSkin, RestNormalsPointAwayFromTheAxisAndAlongZAtTheTip) {
-    const kroTentacle tentacle = kPresets[0].make();
+    const std::unique_ptr<kroTentacle> pTentacle = kroPresets[0].build(nullptr);
+    const kroTentacle& tentacle = *pTentacle;
     const Skinned skinned = skinOf(tentacle);
     const int bodyVertices = 5 * 5 * 9;
     for (int v = 0; v < bodyVertices; ++v) {
@@ -184,7 +136,8 @@ TEST(kroSkin, RestNormalsPointAwayFromTheAxisAndAlongZAtTheTip) {
 }
 
 TEST(kroSkin, TurningTheRootTurnsTheWholeMeshRigidlyAboutTheOrigin) {
-    kroTentacle tentacle = kPresets[0].make();
+    const std::unique_ptr<kroTentacle> pTentacle = kroPresets[0].build(nullptr);
+    kroTentacle& tentacle = *pTentacle;
     const Skinned rest = skinOf(tentacle);
     tentacle.getBone(0)->d_rotation.set(50.0f, 1.0f, 2.0f, 3.0f);
     const kroMat3d r = kroMat3d::rotation(50.0, {1, 2, 3});
@@ -200,9 +153,10 @@ TEST(kroSkin, TurningTheRootTurnsTheWholeMeshRigidlyAboutTheOrigin) {
 }
 
 TEST(kroSkin, PosedPositionsAreTheWeightedBlendOfTheBoneTransforms) {
-    for (const Preset& preset : {kPresets[0], kPresets[2], kPresets[4]}) {
-        SCOPED_TRACE(::testing::Message() << preset.bones << " bones");
-        kroTentacle tentacle = preset.make();
+    for (const kroPreset& preset : {kroPresets[0], kroPresets[2], kroPresets[4]}) {
+        SCOPED_TRACE(::testing::Message() << preset.d_numBones << " bones");
+        const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
+        kroTentacle& tentacle = *pTentacle;
         std::vector<kroMat3d> rotations;
         pose(tentacle, rotations);
         const std::vector<kroVec3d> expected = blendOf(tentacle, rotations);
@@ -216,7 +170,8 @@ TEST(kroSkin, PosedPositionsAreTheWeightedBlendOfTheBoneTransforms) {
 TEST(kroSkin, TurningOneBoneMovesOnlyWhatHangsOnIt) {
     for (int turned : {1, 2, 4}) {
         SCOPED_TRACE(::testing::Message() << "bone " << turned << " turned");
-        kroTentacle tentacle = kPresets[0].make();
+        const std::unique_ptr<kroTentacle> pTentacle = kroPresets[0].build(nullptr);
+        kroTentacle& tentacle = *pTentacle;
         tentacle.getBone(turned)->d_rotation.set(40.0f, 1.0f, 0.0f, 0.0f);
         const kroMat3d r = kroMat3d::rotation(40.0, {1, 0, 0});
         const kroVec3d pivot = kroVec3d::of(tentacle.getBone(turned)->d_start);
@@ -249,9 +204,10 @@ TEST(kroSkin, TurningOneBoneMovesOnlyWhatHangsOnIt) {
 }
 
 TEST(kroSkin, NormalsAreTheAreaWeightedNormalsOfTheSkinnedTriangles) {
-    for (const Preset& preset : {kPresets[0], kPresets[1], kPresets[4]}) {
-        SCOPED_TRACE(::testing::Message() << preset.bones << " bones");
-        kroTentacle tentacle = preset.make();
+    for (const kroPreset& preset : {kroPresets[0], kroPresets[1], kroPresets[4]}) {
+        SCOPED_TRACE(::testing::Message() << preset.d_numBones << " bones");
+        const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
+        kroTentacle& tentacle = *pTentacle;
         std::vector<kroMat3d> rotations;
         pose(tentacle, rotations);
         const Skinned skinned = skinOf(tentacle);
@@ -371,7 +327,8 @@ TEST(kroSkin, NormalContributionsFollowThePrimitiveType) {
 }
 
 TEST(kroSkin, SizesTheOutputToTheVerticesAndKeepsItsStorage) {
-    const kroTentacle tentacle = kPresets[0].make();
+    const std::unique_ptr<kroTentacle> pTentacle = kroPresets[0].build(nullptr);
+    const kroTentacle& tentacle = *pTentacle;
     for (size_t given : {size_t{0}, size_t{10}, size_t{10000}}) {
         std::vector<kroPoint3D> positions(given);
         std::vector<kroPoint3D> normals(given + 3);

@@ -1,4 +1,5 @@
 #include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
 
 #include "image/kroRAMTexture.h"
 #include "image/kroTextureObject.h"
@@ -23,8 +24,7 @@ constexpr float kPixelsPerUnit = kroGLTestContext::kWidth / (2 * kHalfView);
 // The second preset, a plain tube of radius 3 and length 20 with a cap of radius 3, stood
 // upright and centred: its axis runs up the middle of the window from y = -11.5 to 11.5.
 std::unique_ptr<kroTentacle> makeTube(const kroTextureObject* pTexture) {
-    std::unique_ptr<kroTentacle> pTube(
-        new kroTentacle(pTexture, 2, 3, 5, 8, 3.0f, 20.0f, 1.0f, 1.0f));
+    std::unique_ptr<kroTentacle> pTube = kroPresets[1].build(pTexture);
     pTube->rotTo(kroQuat(-90.0f, 1.0f, 0.0f, 0.0f));
     pTube->moveTo(0.0f, -11.5f, 0.0f);
     return pTube;
@@ -211,5 +211,36 @@ TEST_F(kroTentacleRenderTest, TextureWrapsAroundTheTube) {
             EXPECT_LT(hidden, 10) << "y = " << y;
             EXPECT_LT(rgb[2], 10) << "y = " << y;
         }
+    }
+}
+
+// A tentacle whose maker moves its texture after building it: every vertex to the green half.
+class kroRetexturedTentacle : public kroTentacle {
+public:
+    using kroTentacle::kroTentacle;
+    void paintGreen() {
+        for (VertInfo& vertex : d_vertices)
+            vertex.d_texCoord.d_array[0] = 0.75f;
+    }
+};
+
+TEST_F(kroTentacleRenderTest, DrawsTheTextureCoordinatesAsTheyAreNow) {
+    const std::unique_ptr<kroTextureObject> pTexture = makeHalvesTexture();
+    const kroPreset& tube = kroPresets[1];
+    kroRetexturedTentacle tentacle(pTexture.get(), tube.d_numBones, tube.d_ringsPerBone,
+                                   tube.d_tipRings, tube.d_sides, tube.d_baseRadius, tube.d_length,
+                                   tube.d_boneLengthRatio, tube.d_boneRadiusRatio);
+    tentacle.moveTo(0.0f, -11.5f, 0.0f);
+    // Drawn once as built, then painted: the half turned to the viewer was red.
+    tentacle.rotTo(kroQuat(180.0f, 0.0f, 0.0f, 1.0f).postMult(kroQuat(-90.0f, 1.0f, 0.0f, 0.0f)));
+    draw(tentacle);
+    EXPECT_GT(pixelAt(1.0f, 0.0f)[0], 60);
+    tentacle.paintGreen();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tentacle);
+    for (float y : {-8.0f, 0.0f, 8.0f}) {
+        const std::vector<GLubyte> rgb = pixelAt(1.0f, y);
+        EXPECT_LT(rgb[0], 10) << "y = " << y;
+        EXPECT_GT(rgb[1], 60) << "y = " << y;
     }
 }

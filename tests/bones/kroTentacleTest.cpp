@@ -1,4 +1,5 @@
 #include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
 
 #include "tests/bones/kroTriangleList.h"
 #include "tests/bones/kroVec3d.h"
@@ -35,12 +36,20 @@ kroTentacle makeTentacle(Counts c, Shape s) {
                        s.length, s.boneLengthRatio, s.boneRadiusRatio);
 }
 
-constexpr Counts kFirstCounts{5, 5, 2, 8};
-constexpr Shape kFirstShape{1.0f, 20.0f, 0.7f, 0.6f};
-constexpr Counts kSecondCounts{2, 3, 5, 8};
-constexpr Shape kSecondShape{3.0f, 20.0f, 1.0f, 1.0f};
-constexpr Counts kFifthCounts{16, 16, 7, 16};
-constexpr Shape kFifthShape{1.0f, 20.0f, 0.8f, 0.9f};
+constexpr Counts countsOf(const kroPreset& p) {
+    return {p.d_numBones, p.d_ringsPerBone, p.d_tipRings, p.d_sides};
+}
+constexpr Shape shapeOf(const kroPreset& p) {
+    return {p.d_baseRadius, p.d_length, p.d_boneLengthRatio, p.d_boneRadiusRatio};
+}
+
+// The hand-worked values below are those of the demo's first, second and fifth presets.
+constexpr Counts kFirstCounts = countsOf(kroPresets[0]);
+constexpr Shape kFirstShape = shapeOf(kroPresets[0]);
+constexpr Counts kSecondCounts = countsOf(kroPresets[1]);
+constexpr Shape kSecondShape = shapeOf(kroPresets[1]);
+constexpr Counts kFifthCounts = countsOf(kroPresets[4]);
+constexpr Shape kFifthShape = shapeOf(kroPresets[4]);
 
 const kroPoint3D& restPosition(const kroBoneSystem& mesh, int vertex) {
     return mesh.getVertex(vertex)->d_position;
@@ -410,4 +419,29 @@ TEST(kroTentacle, SingleBoneBindsEveryVertexToItAlone) {
         EXPECT_EQ(links[static_cast<size_t>(v)][0].first, 0);
         EXPECT_GT(links[static_cast<size_t>(v)][0].second, 0.0f);
     }
+}
+
+// Just below 1 the per-ring texture ratio rounds to exactly 1 in float; the tentacle must still
+// be the one of ratio 1 to within float precision, not NaN.
+TEST(kroTentacle, LengthRatioJustBelowOneGivesTheEvenlySpacedShape) {
+    for (const Counts counts : {kFirstCounts, kFifthCounts}) {
+        for (float ratio : {0.9999999f, 0.99999994f, 0.9999925f}) {
+            SCOPED_TRACE(::testing::Message() << counts.bones << " bones, ratio " << ratio);
+            const kroTentacle nearly = makeTentacle(counts, {1.0f, 20.0f, ratio, 0.9f});
+            const kroTentacle even = makeTentacle(counts, {1.0f, 20.0f, 1.0f, 0.9f});
+            for (int v = 0; v < nearly.countVertices(); ++v) {
+                EXPECT_VEC_NEAR(restPosition(nearly, v), restPosition(even, v), 1e-3f)
+                    << "vertex " << v;
+                EXPECT_NEAR(texCoord(nearly, v).d_array[1], texCoord(even, v).d_array[1], 1e-3f)
+                    << "vertex " << v;
+            }
+        }
+    }
+}
+
+TEST(kroTentacleDeathTest, ReshapingAfterDropBoneStopsTheProgram) {
+    kroTentacle tentacle = makeTentacle(kFirstCounts, kFirstShape);
+    tentacle.dropBone(4);
+    EXPECT_DEATH(tentacle.setParameters(1.0f, 10.0f, 0.5f, 0.5f),
+                 "cannot be reshaped after dropBone");
 }

@@ -7,10 +7,9 @@
 #include <array>
 #include <vector>
 
-// The one real GL context of a test program: a GLUT window (RGB, double-buffered, depth) of
-// kroGLTestContext::kWidth × kHeight on $DISPLAY, created on first use and kept until the
-// program ends. Tests draw into the back buffer and read it back before any swap, so other
-// windows on the same display cannot disturb what they read.
+// The one real GL context of a test program (kroGLContext) at kroGLTestContext::kWidth ×
+// kHeight, with death tests that re-execute the program. Tests draw into the back buffer and read
+// it back before any swap, so other windows on the same display cannot disturb what they read.
 namespace kroGLTestContext {
 constexpr int kWidth = 256;
 constexpr int kHeight = 256;
