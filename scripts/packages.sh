@@ -23,7 +23,7 @@ ensure_packages() {
 
 # What building and running the demo needs.
 DEMO_PACKAGES=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth
-               x11-apps imagemagick)
+               x11-apps imagemagick libimgui-dev pkg-config)
 # What the tests need on top of that.
 TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
                xdotool clang libclang-rt-14-dev)

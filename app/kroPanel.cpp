@@ -1,0 +1,300 @@
+#include "app/kroPanel.h"
+
+#include "app/kroFrameStats.h"
+#include "bones/kroBoneSystem.h"
+#include "demo/kroPreset.h"
+#include "math/kroAssert.h"
+
+#include <GL/freeglut.h>
+#include <backends/imgui_impl_glut.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+int g_panels = 0;
+
+constexpr float kMargin = 4.0f;
+// Room right of the sliders for their labels.
+constexpr float kLabelWidth = 120.0f;
+constexpr float kPlotHeight = 40.0f;
+constexpr int kWheelUp = 3;
+constexpr int kWheelDown = 4;
+
+struct KeyHelp {
+    const char* d_keys;
+    const char* d_action;
+};
+constexpr KeyHelp kKeys[] = {
+    {"1 ... 5", "show a preset"},
+    {"A / Z", "base radius +/- 0.1"},
+    {"S / X", "length +/- 1"},
+    {"D / C", "bone length ratio +/- 0.1"},
+    {"F / V", "bone radius ratio +/- 0.1"},
+    {"T", "texture on / off"},
+    {"W", "wire frame on / off"},
+    {"B", "bone lines on / off"},
+    {"[ / ]", "turn the view 5 degrees"},
+    {"\\", "turn automatically again"},
+    {"H, F1", "show / hide this panel"},
+    {"Esc", "quit"},
+    {"left drag", "turn the view"},
+    {"wheel", "camera nearer / farther"},
+};
+
+bool presetLabel(void* pData, int index, const char** pText) {
+    const auto& labels = *static_cast<const std::vector<std::string>*>(pData);
+    *pText = labels[static_cast<size_t>(index)].c_str();
+    return true;
+}
+
+kroPanel::Rect lastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y};
+}
+} // namespace
+
+kroPanel::kroPanel() {
+    KRO_ASSERT(g_panels == 0);
+    ++g_panels;
+    IMGUI_CHECKVERSION();
+    d_pContext = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing of the panel is written into the user's working directory.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplGLUT_Init();
+    ImGui_ImplOpenGL2_Init();
+    ImGui_ImplGLUT_ReshapeFunc(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+
+    d_presetLabels.reserve(kroPresetCount);
+    for (int i = 0; i < kroPresetCount; ++i) {
+        const kroPreset& preset = kroPresets[i];
+        d_presetLabels.push_back(std::to_string(i + 1) + ": " + std::to_string(preset.d_numBones) +
+                                 " bones, " + std::to_string(preset.d_sides) + " sides");
+    }
+}
+
+kroPanel::~kroPanel() {
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplGLUT_Shutdown();
+    ImGui::DestroyContext(d_pContext);
+    --g_panels;
+}
+
+void kroPanel::setVisible(bool visible) {
+    if (!visible) {
+        // Whatever is released while hidden never reaches the panel; it must not come back with
+        // a key or a button still held.
+        ImGuiIO& io = ImGui::GetIO();
+        for (bool& down : io.MouseDown)
+            down = false;
+        for (bool& down : io.KeysDown)
+            down = false;
+        io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        d_heldButtons = 0;
+    }
+    d_visible = visible;
+}
+
+bool kroPanel::over(int x, int y) const {
+    return ImGui::GetIO().WantCaptureMouse ||
+           d_area.contains(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool kroPanel::keyboard(unsigned char key, int x, int y) {
+    if (d_visible) {
+        ImGui_ImplGLUT_KeyboardFunc(key, x, y);
+        if (ImGui::GetIO().WantCaptureKeyboard)
+            return true;
+    }
+    if (key == 'h' || key == 'H') {
+        toggle();
+        return true;
+    }
+    return false;
+}
+
+void kroPanel::keyboardUp(unsigned char key, int x, int y) {
+    if (d_visible)
+        ImGui_ImplGLUT_KeyboardUpFunc(key, x, y);
+}
+
+bool kroPanel::special(int key, int x, int y) {
+    if (d_visible) {
+        ImGui_ImplGLUT_SpecialFunc(key, x, y);
+        if (ImGui::GetIO().WantCaptureKeyboard)
+            return true;
+    }
+    if (key == GLUT_KEY_F1) {
+        toggle();
+        return true;
+    }
+    return false;
+}
+
+void kroPanel::specialUp(int key, int x, int y) {
+    if (d_visible)
+        ImGui_ImplGLUT_SpecialUpFunc(key, x, y);
+}
+
+bool kroPanel::mouse(int button, int state, int x, int y) {
+    if (!d_visible)
+        return false;
+    if (button == kWheelUp || button == kWheelDown) {
+        // Only the press is a notch; its release is dropped with it.
+        if (!over(x, y))
+            return false;
+        if (state == GLUT_DOWN)
+            ImGui_ImplGLUT_MouseWheelFunc(0, button == kWheelUp ? 1 : -1, x, y);
+        return true;
+    }
+    if (button < 0 || button >= 3)
+        return false;
+    const unsigned bit = 1u << button;
+    if (state == GLUT_DOWN) {
+        if (d_heldButtons == 0 && !over(x, y))
+            return false;
+        d_heldButtons |= bit;
+    } else {
+        if ((d_heldButtons & bit) == 0)
+            return false;
+        d_heldButtons &= ~bit;
+    }
+    ImGui_ImplGLUT_MouseFunc(button, state, x, y);
+    return true;
+}
+
+bool kroPanel::motion(int x, int y) {
+    if (!d_visible)
+        return false;
+    ImGui_ImplGLUT_MotionFunc(x, y);
+    return d_heldButtons != 0;
+}
+
+void kroPanel::passiveMotion(int x, int y) {
+    if (d_visible)
+        ImGui_ImplGLUT_MotionFunc(x, y);
+}
+
+bool kroPanel::wheel(int wheelNumber, int direction, int x, int y) {
+    if (!d_visible || !over(x, y))
+        return false;
+    ImGui_ImplGLUT_MouseWheelFunc(wheelNumber, direction, x, y);
+    return true;
+}
+
+void kroPanel::reshape(int width, int height) {
+    ImGui_ImplGLUT_ReshapeFunc(width, height);
+}
+
+const kroPanel::Rect& kroPanel::shapeSliderRect(int index) const {
+    KRO_ASSERT(index >= 0 && index < kShapeSliderCount);
+    return d_shapeSliders[static_cast<size_t>(index)];
+}
+
+void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
+    if (!d_visible)
+        return;
+    // The OpenGL 2 backend restores much but not all it changes: it leaves the client arrays
+    // off and pointing into its own buffers, the current colour undefined and the unpack row
+    // length set. Both stacks hold at least 16 entries, and the backend pushes one more of each.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    build(values, stats);
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // Pinned to the right edge, so it follows a resize and stays where the user looks for it.
+    ImGui::SetNextWindowPos(ImVec2(display.x - kMargin, kMargin), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(kWidth, display.y - 2.0f * kMargin), ImGuiCond_Always);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::Begin("Tarvik", nullptr, flags)) {
+        const ImVec2 position = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        d_area = {position.x, position.y, position.x + size.x, position.y + size.y};
+        ImGui::PushItemWidth(-kLabelWidth);
+
+        ImGui::Combo("preset", &values.d_preset, presetLabel, &d_presetLabels, kroPresetCount);
+        ImGui::Text("%d vertices, %d triangles", values.d_vertices, values.d_triangles);
+
+        ImGui::Separator();
+        // The bars show base radius / 10 and length / 100: the sliders span what a full bar
+        // shows. Keys can take a value beyond; the slider then shows it at its end.
+        ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f");
+        d_shapeSliders[0] = lastItemRect();
+        ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f");
+        d_shapeSliders[1] = lastItemRect();
+        ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f");
+        d_shapeSliders[2] = lastItemRect();
+        ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f");
+        d_shapeSliders[3] = lastItemRect();
+
+        ImGui::Checkbox("texture", &values.d_textured);
+        ImGui::SameLine();
+        ImGui::Checkbox("wire frame", &values.d_wireframe);
+        ImGui::SameLine();
+        ImGui::Checkbox("bone lines", &values.d_boneLines);
+
+        ImGui::Separator();
+        // The angle keeps growing while the view turns; the slider shows it within one turn.
+        float shown = std::remainder(values.d_viewAngle, 360.0f);
+        if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg"))
+            values.d_viewAngle = shown;
+        ImGui::Checkbox("automatic turning", &values.d_autoRotate);
+
+        ImGui::Separator();
+        ImGui::Text("%.0f frames a second", stats.framesPerSecond());
+        ImGui::Text("CPU: frame %.3f ms, skinning %.3f ms", stats.lastFrameMs(),
+                    stats.lastSkinningMs());
+        ImGui::PlotLines("frame ms", stats.frameHistoryMs(), kroFrameStats::kSlotCount,
+                         stats.historyOffset(), nullptr, 0.0f, FLT_MAX, ImVec2(0.0f, kPlotHeight));
+        ImGui::PlotLines("skinning ms", stats.skinningHistoryMs(), kroFrameStats::kSlotCount,
+                         stats.historyOffset(), nullptr, 0.0f, FLT_MAX, ImVec2(0.0f, kPlotHeight));
+
+        if (ImGui::CollapsingHeader("Keys and mouse", ImGuiTreeNodeFlags_DefaultOpen)) {
+            for (const KeyHelp& key : kKeys) {
+                ImGui::TextUnformatted(key.d_keys);
+                ImGui::SameLine(90.0f);
+                ImGui::TextUnformatted(key.d_action);
+            }
+        }
+        ImGui::PopItemWidth();
+    }
+    ImGui::End();
+}
+
+int kroPanel::triangleCount(const kroBoneSystem& system) {
+    int triangles = 0;
+    for (int i = 0; i < system.countElements(); ++i) {
+        const kroBoneSystem::ElementInfo& element = *system.getElement(i);
+        const int indices = static_cast<int>(element.d_indices.size());
+        switch (element.d_type) {
+        case GL_TRIANGLES:
+            triangles += indices / 3;
+            break;
+        case GL_TRIANGLE_STRIP:
+        case GL_TRIANGLE_FAN:
+            triangles += indices >= 3 ? indices - 2 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return triangles;
+}

@@ -1,0 +1,107 @@
+#ifndef KRO_PANEL_H
+#define KRO_PANEL_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+class kroBoneSystem;
+class kroFrameStats;
+struct ImGuiContext;
+
+// What the panel shows and lets the user change. The caller fills it from the scene before
+// drawing and compares afterwards: a field that differs is what the user changed this frame.
+struct kroPanelValues {
+    int d_preset = 0; // index into kroPresets
+    float d_baseRadius = 0.0f;
+    float d_length = 0.0f;
+    float d_boneLengthRatio = 0.0f;
+    float d_boneRadiusRatio = 0.0f;
+    bool d_textured = false;
+    bool d_wireframe = false;
+    bool d_boneLines = false;
+    float d_viewAngle = 0.0f; // degrees about the vertical
+    bool d_autoRotate = false;
+    // Shown only.
+    int d_vertices = 0;
+    int d_triangles = 0;
+};
+
+// The live panel over the demo's window, drawn with Dear ImGui: preset, shape, display flags,
+// view, counts and frame times, and the keys. Hidden at start; H (either case) and F1 show and
+// hide it.
+//
+// The input functions take GLUT's callback arguments and answer whether the panel took the event;
+// an event it did not take is the demo's. While the panel is hidden it takes only its own key.
+// A button pressed over the panel belongs to the panel until it is released, one pressed
+// elsewhere to the demo, so a drag never changes hands halfway.
+//
+// One panel at a time: Dear ImGui's GLUT and OpenGL backends keep their state in globals. It
+// needs the GLUT window whose frames it is drawn over to be current, from construction to
+// destruction; the font texture is made on the first frame drawn, so a panel never shown makes no
+// GL call at all.
+class kroPanel {
+public:
+    struct Rect {
+        float d_left = 0.0f;
+        float d_top = 0.0f;
+        float d_right = 0.0f;
+        float d_bottom = 0.0f;
+        bool contains(float x, float y) const {
+            return x >= d_left && x < d_right && y >= d_top && y < d_bottom;
+        }
+    };
+    // The panel's width in pixels; it stands at the right edge of the window, full height.
+    static constexpr float kWidth = 300.0f;
+    static constexpr int kShapeSliderCount = 4;
+
+    kroPanel();
+    ~kroPanel();
+    kroPanel(const kroPanel&) = delete;
+    kroPanel& operator=(const kroPanel&) = delete;
+
+    bool visible() const { return d_visible; }
+    // Hiding lets go of every key and button the panel held.
+    void setVisible(bool visible);
+    void toggle() { setVisible(!d_visible); }
+
+    bool keyboard(unsigned char key, int x, int y);
+    void keyboardUp(unsigned char key, int x, int y);
+    bool special(int key, int x, int y);
+    void specialUp(int key, int x, int y);
+    // Buttons 3 and 4 are the wheel, as GLUT reports it where the pointer has more buttons.
+    bool mouse(int button, int state, int x, int y);
+    // Motion with a button down, as GLUT's motion callback; true while the panel holds a button.
+    bool motion(int x, int y);
+    void passiveMotion(int x, int y);
+    // GLUT's wheel callback: direction +1 away from the user.
+    bool wheel(int wheelNumber, int direction, int x, int y);
+    void reshape(int width, int height);
+
+    // One frame of the panel over what the back buffer holds, when it is shown; the user's
+    // changes go into values. Leaves every piece of GL state as it found it.
+    void draw(kroPanelValues& values, const kroFrameStats& stats);
+
+    // Where the last frame drew the panel and its shape sliders (base radius, length, the two
+    // ratios), in window pixels from the top left; empty before the first frame.
+    const Rect& area() const { return d_area; }
+    const Rect& shapeSliderRect(int index) const;
+
+    // What a bone system draws: the triangles of its strips, fans and triangle lists.
+    static int triangleCount(const kroBoneSystem& system);
+
+private:
+    bool over(int x, int y) const;
+    void build(kroPanelValues& values, const kroFrameStats& stats);
+
+    ImGuiContext* d_pContext = nullptr;
+    bool d_visible = false;
+    // Buttons whose press the panel took, one bit each, until their release.
+    unsigned d_heldButtons = 0;
+    Rect d_area;
+    std::array<Rect, kShapeSliderCount> d_shapeSliders{};
+    // Made once: the preset list is drawn every frame.
+    std::vector<std::string> d_presetLabels;
+};
+
+#endif

@@ -1,0 +1,366 @@
+// The panel in the test program's GL context: which events it takes, what its sliders do, and
+// that a frame drawn after it looks as if it had never been there.
+
+#include "app/kroPanel.h"
+
+#include "app/kroFrameStats.h"
+#include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
+#include "tests/support/kroGLTestContext.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// What ImGui is told the window measures: the test context is smaller than the panel, and only
+// the events, not the pixels, matter where this is used.
+constexpr int kDisplayWidth = 640;
+constexpr int kDisplayHeight = 480;
+
+kroPanelValues firstPresetValues() {
+    const kroPreset& preset = kroPresets[0];
+    kroPanelValues values;
+    values.d_baseRadius = preset.d_baseRadius;
+    values.d_length = preset.d_length;
+    values.d_boneLengthRatio = preset.d_boneLengthRatio;
+    values.d_boneRadiusRatio = preset.d_boneRadiusRatio;
+    values.d_textured = true;
+    values.d_autoRotate = true;
+    values.d_vertices = preset.vertexCount();
+    return values;
+}
+
+class kroPanelGL : public kroGLTest {
+protected:
+    void SetUp() override {
+        kroGLTest::SetUp();
+        d_panel = std::make_unique<kroPanel>();
+        d_panel->reshape(kDisplayWidth, kDisplayHeight);
+    }
+    void TearDown() override {
+        d_panel.reset();
+        kroGLTest::TearDown();
+    }
+
+    void frame() { d_panel->draw(d_values, d_stats); }
+    void showAndDraw() {
+        d_panel->setVisible(true);
+        frame();
+    }
+    static int middle(float a, float b) { return static_cast<int>((a + b) / 2.0f); }
+
+    std::unique_ptr<kroPanel> d_panel;
+    kroPanelValues d_values = firstPresetValues();
+    kroFrameStats d_stats;
+};
+
+TEST_F(kroPanelGL, HiddenAtStartAndShownAndHiddenByHInEitherCaseAndByF1) {
+    EXPECT_FALSE(d_panel->visible());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(d_panel->keyboard('h', 0, 0));
+        EXPECT_TRUE(d_panel->visible());
+        frame();
+        EXPECT_TRUE(d_panel->keyboard('H', 0, 0));
+        EXPECT_FALSE(d_panel->visible());
+        EXPECT_TRUE(d_panel->special(GLUT_KEY_F1, 0, 0));
+        EXPECT_TRUE(d_panel->visible());
+        frame();
+        EXPECT_TRUE(d_panel->special(GLUT_KEY_F1, 0, 0));
+        EXPECT_FALSE(d_panel->visible());
+    }
+}
+
+TEST_F(kroPanelGL, LeavesTheDemosKeysToTheDemoShownOrHidden) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        d_panel->setVisible(shown);
+        frame();
+        for (unsigned char key : {'1', '5', 'a', 'Z', 't', 'w', 'b', '[', ']', '\\', '\x1b'})
+            EXPECT_FALSE(d_panel->keyboard(key, 10, 10)) << "key " << static_cast<int>(key);
+        for (int key : {GLUT_KEY_F2, GLUT_KEY_LEFT, GLUT_KEY_PAGE_UP})
+            EXPECT_FALSE(d_panel->special(key, 10, 10)) << "special key " << key;
+        EXPECT_EQ(d_panel->visible(), shown);
+    }
+}
+
+TEST_F(kroPanelGL, TakesNoMouseEventWhileHidden) {
+    frame();
+    const int x = kDisplayWidth - 10;
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, 100));
+    EXPECT_FALSE(d_panel->motion(x - 50, 100));
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, x - 50, 100));
+    EXPECT_FALSE(d_panel->wheel(0, 1, x, 100));
+    EXPECT_FALSE(d_panel->mouse(3, GLUT_DOWN, x, 100));
+}
+
+TEST_F(kroPanelGL, StandsAtTheRightEdgeFullHeightAndFollowsAResize) {
+    showAndDraw();
+    const kroPanel::Rect area = d_panel->area();
+    EXPECT_NEAR(area.d_right, kDisplayWidth, 8.0f);
+    EXPECT_NEAR(area.d_right - area.d_left, kroPanel::kWidth, 0.5f);
+    EXPECT_NEAR(area.d_top, 0.0f, 8.0f);
+    EXPECT_NEAR(area.d_bottom, kDisplayHeight, 8.0f);
+    // A bar or the tentacle's middle is never under it.
+    EXPECT_GT(area.d_left, kDisplayWidth / 2 + 10);
+
+    d_panel->reshape(1000, 300);
+    frame();
+    EXPECT_NEAR(d_panel->area().d_right, 1000.0f, 8.0f);
+    EXPECT_NEAR(d_panel->area().d_bottom, 300.0f, 8.0f);
+}
+
+TEST_F(kroPanelGL, AButtonPressedOverThePanelIsThePanelsUntilReleasedAndOneElsewhereTheDemos) {
+    showAndDraw();
+    const kroPanel::Rect area = d_panel->area();
+    const int insideX = middle(area.d_left, area.d_right);
+    const int insideY = static_cast<int>(area.d_bottom) - 20;
+    const int outsideX = static_cast<int>(area.d_left) - 100;
+
+    // Pressed over the panel, dragged out, released outside: all the panel's.
+    EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, insideX, insideY));
+    frame();
+    EXPECT_TRUE(d_panel->motion(outsideX, insideY));
+    frame();
+    EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, outsideX, insideY));
+    d_panel->passiveMotion(outsideX, insideY);
+    frame();
+
+    // Pressed outside, dragged over the panel, released there: all the demo's.
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, outsideX, insideY));
+    frame();
+    EXPECT_FALSE(d_panel->motion(insideX, insideY));
+    frame();
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, insideX, insideY));
+
+    // The wheel, in either of GLUT's ways of reporting it, goes where the pointer is.
+    EXPECT_TRUE(d_panel->wheel(0, 1, insideX, insideY));
+    EXPECT_TRUE(d_panel->mouse(4, GLUT_DOWN, insideX, insideY));
+    EXPECT_TRUE(d_panel->mouse(4, GLUT_UP, insideX, insideY));
+    d_panel->passiveMotion(outsideX, insideY);
+    frame();
+    EXPECT_FALSE(d_panel->wheel(0, -1, outsideX, insideY));
+    EXPECT_FALSE(d_panel->mouse(3, GLUT_DOWN, outsideX, insideY));
+    EXPECT_FALSE(d_panel->mouse(3, GLUT_UP, outsideX, insideY));
+}
+
+TEST_F(kroPanelGL, HidingLetsGoOfAHeldButton) {
+    showAndDraw();
+    const kroPanel::Rect area = d_panel->area();
+    const int x = middle(area.d_left, area.d_right);
+    EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, 100));
+    d_panel->setVisible(false);
+    d_panel->setVisible(true);
+    frame();
+    // The release after showing it again is not the panel's, and the next press elsewhere is
+    // the demo's.
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, 10, 100));
+    EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 100));
+}
+
+TEST_F(kroPanelGL, ShapeSliderDraggedPastItsEndsSetsItsRangeAndHoldsTheKeysMeanwhile) {
+    struct Case {
+        int d_slider;
+        bool d_toRight;
+        float kroPanelValues::*d_value;
+        float d_expected;
+    };
+    const Case cases[] = {
+        {0, true, &kroPanelValues::d_baseRadius, 10.0f},
+        {0, false, &kroPanelValues::d_baseRadius, 0.0f},
+        {1, true, &kroPanelValues::d_length, 100.0f},
+        {2, false, &kroPanelValues::d_boneLengthRatio, 0.0f},
+        {3, true, &kroPanelValues::d_boneRadiusRatio, 1.0f},
+    };
+    showAndDraw();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "slider " << c.d_slider << (c.d_toRight ? " right" : " left"));
+        d_values = firstPresetValues();
+        const kroPanelValues before = d_values;
+        frame();
+        const kroPanel::Rect slider = d_panel->shapeSliderRect(c.d_slider);
+        const int y = middle(slider.d_top, slider.d_bottom);
+        const int x = middle(slider.d_left, slider.d_right);
+        const int end = c.d_toRight ? static_cast<int>(slider.d_right) + 40
+                                    : static_cast<int>(slider.d_left) - 40;
+        d_panel->passiveMotion(x, y);
+        frame();
+        ASSERT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
+        frame();
+        EXPECT_TRUE(d_panel->motion(end, y));
+        frame();
+        EXPECT_EQ(d_values.*c.d_value, c.d_expected);
+        // While the slider is held, a key is the panel's.
+        EXPECT_TRUE(d_panel->keyboard('a', end, y));
+        d_panel->keyboardUp('a', end, y);
+        EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+        // The frame that sees the release lets go of the slider; the next one of the keys.
+        frame();
+        frame();
+        EXPECT_FALSE(d_panel->keyboard('a', end, y));
+        d_panel->keyboardUp('a', end, y);
+
+        // Nothing else moved.
+        kroPanelValues expected = before;
+        expected.*c.d_value = c.d_expected;
+        for (float kroPanelValues::*field :
+             {&kroPanelValues::d_baseRadius, &kroPanelValues::d_length,
+              &kroPanelValues::d_boneLengthRatio, &kroPanelValues::d_boneRadiusRatio,
+              &kroPanelValues::d_viewAngle})
+            EXPECT_EQ(d_values.*field, expected.*field);
+        EXPECT_EQ(d_values.d_preset, 0);
+        EXPECT_EQ(d_values.d_textured, true);
+        EXPECT_EQ(d_values.d_autoRotate, true);
+    }
+}
+
+TEST(kroPanel, CountsTheTrianglesOfEveryPreset) {
+    for (int i = 0; i < kroPresetCount; ++i) {
+        const kroPreset& preset = kroPresets[i];
+        SCOPED_TRACE(i + 1);
+        // Every pair of neighbouring rings is a strip of two triangles a side; the cap's fan
+        // closes the last ring with one a side.
+        const int rings = preset.d_numBones * preset.d_ringsPerBone + preset.d_tipRings;
+        const int expected = (rings - 1) * 2 * preset.d_sides + preset.d_sides;
+        EXPECT_EQ(kroPanel::triangleCount(*preset.build(nullptr)), expected);
+    }
+}
+
+// GL state a frame of the demo sets or relies on, named for the message.
+using StateList = std::vector<std::pair<std::string, std::vector<double>>>;
+
+StateList glState() {
+    StateList state;
+    const auto integers = [&state](const char* name, GLenum which, int count) {
+        GLint values[16] = {};
+        glGetIntegerv(which, values);
+        state.emplace_back(name, std::vector<double>(values, values + count));
+    };
+    const auto floats = [&state](const char* name, GLenum which, int count) {
+        GLfloat values[16] = {};
+        glGetFloatv(which, values);
+        state.emplace_back(name, std::vector<double>(values, values + count));
+    };
+    const auto enabled = [&state](const char* name, GLenum which) {
+        state.emplace_back(name, std::vector<double>{static_cast<double>(glIsEnabled(which))});
+    };
+    const auto pointer = [&state](const char* name, GLenum which) {
+        GLvoid* value = nullptr;
+        glGetPointerv(which, &value);
+        state.emplace_back(name, std::vector<double>{
+                                     static_cast<double>(reinterpret_cast<std::uintptr_t>(value))});
+    };
+    integers("matrix mode", GL_MATRIX_MODE, 1);
+    floats("model-view", GL_MODELVIEW_MATRIX, 16);
+    floats("projection", GL_PROJECTION_MATRIX, 16);
+    floats("texture matrix", GL_TEXTURE_MATRIX, 16);
+    integers("model-view depth", GL_MODELVIEW_STACK_DEPTH, 1);
+    integers("projection depth", GL_PROJECTION_STACK_DEPTH, 1);
+    integers("attribute depth", GL_ATTRIB_STACK_DEPTH, 1);
+    integers("client attribute depth", GL_CLIENT_ATTRIB_STACK_DEPTH, 1);
+    integers("viewport", GL_VIEWPORT, 4);
+    integers("scissor box", GL_SCISSOR_BOX, 4);
+    integers("polygon mode", GL_POLYGON_MODE, 2);
+    integers("texture binding", GL_TEXTURE_BINDING_2D, 1);
+    integers("shade model", GL_SHADE_MODEL, 1);
+    integers("blend source", GL_BLEND_SRC, 1);
+    integers("blend destination", GL_BLEND_DST, 1);
+    integers("cull face", GL_CULL_FACE_MODE, 1);
+    integers("front face", GL_FRONT_FACE, 1);
+    integers("depth function", GL_DEPTH_FUNC, 1);
+    integers("depth mask", GL_DEPTH_WRITEMASK, 1);
+    integers("colour mask", GL_COLOR_WRITEMASK, 4);
+    integers("unpack row length", GL_UNPACK_ROW_LENGTH, 1);
+    integers("unpack alignment", GL_UNPACK_ALIGNMENT, 1);
+    floats("current colour", GL_CURRENT_COLOR, 4);
+    floats("clear colour", GL_COLOR_CLEAR_VALUE, 4);
+    for (const auto& capability :
+         {std::make_pair("blend", GL_BLEND), std::make_pair("cull", GL_CULL_FACE),
+          std::make_pair("depth test", GL_DEPTH_TEST), std::make_pair("lighting", GL_LIGHTING),
+          std::make_pair("light 0", GL_LIGHT0),
+          std::make_pair("colour material", GL_COLOR_MATERIAL),
+          std::make_pair("scissor", GL_SCISSOR_TEST), std::make_pair("texture 2D", GL_TEXTURE_2D),
+          std::make_pair("stencil", GL_STENCIL_TEST), std::make_pair("alpha test", GL_ALPHA_TEST),
+          std::make_pair("vertex array", GL_VERTEX_ARRAY),
+          std::make_pair("normal array", GL_NORMAL_ARRAY),
+          std::make_pair("colour array", GL_COLOR_ARRAY),
+          std::make_pair("texture coordinate array", GL_TEXTURE_COORD_ARRAY)})
+        enabled(capability.first, capability.second);
+    pointer("vertex pointer", GL_VERTEX_ARRAY_POINTER);
+    pointer("colour pointer", GL_COLOR_ARRAY_POINTER);
+    pointer("texture coordinate pointer", GL_TEXTURE_COORD_ARRAY_POINTER);
+    GLint envMode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    state.emplace_back("texture environment", std::vector<double>{static_cast<double>(envMode)});
+    return state;
+}
+
+void expectSameState(const StateList& before, const StateList& after) {
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        std::ostringstream values;
+        for (double value : after[i].second)
+            values << value << " ";
+        EXPECT_EQ(before[i].second, after[i].second)
+            << before[i].first << " is now " << values.str();
+    }
+}
+
+TEST_F(kroPanelGL, LeavesEveryPieceOfGLStateAsItFoundIt) {
+    d_panel->reshape(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+    // Unlike the defaults in every way the backend touches, and the way a demo frame ends.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLfloat vertices[6] = {};
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    glPolygonMode(GL_BACK, GL_POINT);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(3, 4, 50, 60);
+    glViewport(1, 2, 200, 100);
+    glShadeModel(GL_FLAT);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 10.0, 0.0, 10.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    const StateList before = glState();
+
+    // The first frame also makes the font texture.
+    d_panel->setVisible(true);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        frame();
+        expectSameState(before, glState());
+    }
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDeleteTextures(1, &texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+    glShadeModel(GL_SMOOTH);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+} // namespace
