@@ -35,17 +35,12 @@ namespace {
 const char* const kTextureFileName = "tentacle.tga";
 constexpr unsigned char kEscapeKey = 27;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
 constexpr float kCameraRadius = 20.0f;
 constexpr float kCameraHeight = 0.0f;
 constexpr float kTargetHeight = 8.0f;
 const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const GLfloat kLightAmbient[4] = {0.025f, 0.025f, 0.025f, 0.0f};
-constexpr double kWaveFrequency = 0.333;     // cycles per second
-constexpr double kWaveAmplitude = 90.0;      // degrees
-constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
-constexpr float kUprightAngle = -90.0f;
 constexpr double kParameterStep = 0.1;
 constexpr double kLengthStep = 1.0;
 constexpr double kViewAngleStep = 5.0;
@@ -59,11 +54,21 @@ constexpr BarInfo kBars[4] = {{1.0f, 1.1f}, {1.2f, 1.3f}, {1.4f, 1.5f}, {1.6f, 1
 constexpr float kBarBottom = 1.0f;
 constexpr float kBarTop = 2.0f;
 
-kroTentacle* shownTentacle() {
-    kroTentacle* pTentacle = dynamic_cast<kroTentacle*>(d_pBoneSystem);
-    KRO_ASSERT(pTentacle != 0);
-    return pTentacle;
+// The number keys '1' to '9' choose the presets in the table's order.
+static_assert(kroPresetCount <= 9, "a preset beyond the ninth has no number key");
+
+kroDemoScene* d_pScene = nullptr;
+
+kroDemoScene& scene() {
+    KRO_ASSERT(d_pScene != 0 && d_pBoneSystem != 0);
+    return *d_pScene;
 }
+
+// Gives the protected millisecond-source constructor to the demo's clock.
+class kroDemoClock : public kroTimeBase {
+public:
+    explicit kroDemoClock(MillisecondSource msSource) : kroTimeBase(1000, msSource) {}
+};
 
 std::string directoryOf(const std::string& file) {
     const std::string::size_type slash = file.rfind('/');
@@ -115,23 +120,16 @@ void drawBars(const kroTentacle& tentacle) {
     glEnd();
 }
 
-// The parameter keys' arithmetic is done in double, from the stored floats.
-void setShape(kroTentacle& tentacle, double baseRadius, double length, double boneLengthRatio,
-              double boneRadiusRatio) {
-    tentacle.setParameters(static_cast<float>(baseRadius), static_cast<float>(length),
-                           static_cast<float>(boneLengthRatio),
-                           static_cast<float>(boneRadiusRatio));
+} // namespace
+
+kroDemoScene* demoScene() {
+    return d_pScene;
 }
 
-// The display flags go with the user from preset to preset; the shape stays with the preset.
-void switchTo(kroTentacle* pPreset) {
-    const kroTentacle* pShown = shownTentacle();
-    pPreset->setTextured(pShown->getTextured());
-    pPreset->setShowBonesAsLines(pShown->getShowBonesAsLines());
-    pPreset->setShowWireframe(pShown->getShowWireframe());
-    d_pBoneSystem = pPreset;
+void restartDemoClock(int (*msSource)()) {
+    // Only the clock's state is copied: the subclass adds nothing to it.
+    d_timeBase = msSource != nullptr ? kroDemoClock(msSource) : kroTimeBase(1000);
 }
-} // namespace
 
 std::string texturePath(const std::string& programPath, const std::string& executablePath) {
     std::string directory = directoryOf(programPath);
@@ -188,22 +186,27 @@ bool createScene() {
     if (!loader.loadImageFromFile(texturePath(path).c_str()))
         return false;
     d_pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
+    d_pScene = new kroDemoScene(
+        d_pTexture, kroDemoView{&d_pBoneSystem, &d_autoRotate, &d_viewAngle, &d_autoViewAngle});
     kroTentacle** const globals[] = {&d_pTentacle1, &d_pTentacle2, &d_pTentacle3, &d_pTentacle4,
                                      &d_pTentacle5};
-    for (int i = 0; i < 5; ++i)
-        *globals[i] = kroPresets[i].build(d_pTexture).release();
-    d_pBoneSystem = d_pTentacle1;
+    int index = 0;
+    for (kroTentacle** pGlobal : globals) {
+        *pGlobal = index < d_pScene->presetCount() ? &d_pScene->preset(index) : nullptr;
+        ++index;
+    }
     return true;
 }
 
 void drawFrame() {
-    kroTentacle& tentacle = *shownTentacle();
+    kroDemoScene& demo = scene();
 
     glClearColor(0.3f, 0.3f, 0.3f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     d_timeBase.updateFrameValues(true);
-    const float delta = d_timeBase.getLastFrameDelta();
+    demo.advance(d_timeBase);
+    kroTentacle& tentacle = demo.shown();
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -223,22 +226,6 @@ void drawFrame() {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
 
-    // Bone 0 keeps its rotation; every later bone gets the same bend, so the bends add up.
-    const double t = d_timeBase.getCurrentFrameBase() + d_timeBase.getCurrentFrameOffset();
-    const float waveAngle =
-        static_cast<float>(std::sin(2.0 * (t * kWaveFrequency * kPi)) * kWaveAmplitude);
-    const kroQuat wave(waveAngle, 0.0f, 1.0f, 0.0f);
-    for (int i = 1; i < tentacle.countBones(); ++i)
-        tentacle.getBone(i)->d_rotation = wave;
-
-    if (d_autoRotate) {
-        d_autoViewAngle = d_autoViewAngle + delta * kAutoRotationSpeed;
-        d_viewAngle = d_autoViewAngle;
-    }
-
-    // The tentacle is built along its own +Z: stand it up along +Y, then turn it.
-    tentacle.rotTo(kroQuat(kUprightAngle, 1.0f, 0.0f, 0.0f));
-    tentacle.rotBy(kroQuat(d_viewAngle, 0.0f, 1.0f, 0.0f));
     tentacle.render(cameraPos, cameraRot, d_timeBase);
 
     glMatrixMode(GL_PROJECTION);
@@ -279,86 +266,67 @@ void keyboardFunc(unsigned char key, int, int) {
     if (d_pBoneSystem == nullptr)
         return;
 
-    kroTentacle& tentacle = *shownTentacle();
-    const double baseRadius = tentacle.baseRadius();
-    const double length = tentacle.length();
-    const double boneLengthRatio = tentacle.boneLengthRatio();
-    const double boneRadiusRatio = tentacle.boneRadiusRatio();
-
+    kroDemoScene& demo = scene();
+    if (key >= '1' && key <= '9' && key - '1' < demo.presetCount()) {
+        demo.selectPreset(key - '1');
+        return;
+    }
     switch (key) {
-    case '1':
-        switchTo(d_pTentacle1);
-        break;
-    case '2':
-        switchTo(d_pTentacle2);
-        break;
-    case '3':
-        switchTo(d_pTentacle3);
-        break;
-    case '4':
-        switchTo(d_pTentacle4);
-        break;
-    case '5':
-        switchTo(d_pTentacle5);
-        break;
     case 'A':
     case 'a':
-        setShape(tentacle, baseRadius + kParameterStep, length, boneLengthRatio, boneRadiusRatio);
+        demo.stepShapeValue(kroBaseRadius, kParameterStep);
         break;
     case 'Z':
     case 'z':
-        setShape(tentacle, baseRadius - kParameterStep, length, boneLengthRatio, boneRadiusRatio);
+        demo.stepShapeValue(kroBaseRadius, -kParameterStep);
         break;
     case 'S':
     case 's':
-        setShape(tentacle, baseRadius, length + kLengthStep, boneLengthRatio, boneRadiusRatio);
+        demo.stepShapeValue(kroLength, kLengthStep);
         break;
     case 'X':
     case 'x':
-        setShape(tentacle, baseRadius, length - kLengthStep, boneLengthRatio, boneRadiusRatio);
+        demo.stepShapeValue(kroLength, -kLengthStep);
         break;
     case 'D':
     case 'd':
-        setShape(tentacle, baseRadius, length, boneLengthRatio + kParameterStep, boneRadiusRatio);
+        demo.stepShapeValue(kroBoneLengthRatio, kParameterStep);
         break;
     case 'C':
     case 'c':
-        setShape(tentacle, baseRadius, length, boneLengthRatio - kParameterStep, boneRadiusRatio);
+        demo.stepShapeValue(kroBoneLengthRatio, -kParameterStep);
         break;
     case 'F':
     case 'f':
-        setShape(tentacle, baseRadius, length, boneLengthRatio, boneRadiusRatio + kParameterStep);
+        demo.stepShapeValue(kroBoneRadiusRatio, kParameterStep);
         break;
     case 'V':
     case 'v':
-        setShape(tentacle, baseRadius, length, boneLengthRatio, boneRadiusRatio - kParameterStep);
+        demo.stepShapeValue(kroBoneRadiusRatio, -kParameterStep);
         break;
     case 'T':
     case 't':
-        tentacle.setTextured(!tentacle.getTextured());
+        demo.toggleTextured();
         break;
     case 'B':
     case 'b':
-        d_pBoneSystem->toggleShowBonesAsLines();
+        demo.toggleBonesAsLines();
         break;
     case 'W':
     case 'w':
-        d_pBoneSystem->toggleShowWireframe();
+        demo.toggleWireframe();
         break;
     case '[':
     case '{':
-        d_autoRotate = false;
-        d_viewAngle = static_cast<float>(d_viewAngle + kViewAngleStep);
+        demo.turnByHand(kViewAngleStep);
         break;
     case ']':
     case '}':
-        d_autoRotate = false;
-        d_viewAngle = static_cast<float>(d_viewAngle - kViewAngleStep);
+        demo.turnByHand(-kViewAngleStep);
         break;
     case '\\':
     case '|':
-        d_autoRotate = true;
-        d_autoViewAngle = d_viewAngle;
+        demo.resumeAutoRotate();
         break;
     default:
         break;

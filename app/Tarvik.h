@@ -3,16 +3,19 @@
 
 #include "bones/kroBoneSystem.h"
 #include "bones/kroTentacle.h"
+#include "demo/kroDemoScene.h"
 #include "image/kroTextureObject.h"
 #include "scene/kroQuatCamera.h"
 #include "scene/kroTimeBase.h"
 
 #include <string>
 
-// The demo's state: plain globals shared by the GLUT callbacks, all used on the GLUT thread.
+// The demo's state: plain globals shared by the GLUT callbacks, all used on the GLUT thread. The
+// scene (demoScene()) keeps its shown preset and view turn in these globals, so changing either
+// the scene or the globals changes both.
 
 extern int d_mainWindowID;
-// The five presets, created by the first frame and never freed.
+// The first five presets, created by the first frame and never freed.
 extern kroTentacle* d_pTentacle1;
 extern kroTentacle* d_pTentacle2;
 extern kroTentacle* d_pTentacle3;
@@ -25,7 +28,8 @@ extern bool d_autoRotate;
 extern float d_viewAngle;
 extern float d_autoViewAngle;
 extern kroQuatCamera d_camera;
-// One frame of this clock is one second; it counts from program start.
+// One frame of this clock is one second; it counts from program start, in real time unless a test
+// has restarted it on a clock of its own (restartDemoClock).
 extern kroTimeBase d_timeBase;
 // Shared by the five presets; created by the first frame and never freed.
 extern kroTextureObject* d_pTexture;
@@ -43,17 +47,24 @@ void keyboardFunc(unsigned char key, int x, int y);
 
 // The parts of displayFunc, for tests and benchmarks that drive the demo without its loop.
 
+// The scene the globals show: every preset, the shown one, the view turn and what keys or a panel
+// may change. Null until the first frame has created it; never freed.
+kroDemoScene* demoScene();
+// Starts d_timeBase again, counting from now, on msSource (milliseconds; real time when null):
+// a test sets the time each frame sees instead of waiting for it.
+void restartDemoClock(int (*msSource)());
+
 // "tentacle.tga" in the directory of programPath. A path without '/' (a program started through
 // PATH) gives no directory; then the directory of executablePath is used, and without one the
 // working directory.
 std::string texturePath(const std::string& programPath, const std::string& executablePath);
 // The same with the running executable (/proc/self/exe, symbolic links resolved).
 std::string texturePath(const std::string& programPath);
-// Reads the texture beside the program path, uploads it and builds the presets, showing the
-// first. False, with nothing created, when the texture cannot be read.
+// Reads the texture beside the program path, uploads it and builds the scene, showing the first
+// preset. False, with nothing created, when the texture cannot be read.
 bool createScene();
-// One frame into the back buffer, without the swap: clock, camera, light, bone wave, rotation,
-// the shown tentacle and the parameter bars. Needs the scene.
+// One frame into the back buffer, without the swap: the clock, the scene's advance (wave and
+// turn), then camera, light, the shown tentacle and the parameter bars. Needs the scene.
 void drawFrame();
 
 #endif

@@ -1,5 +1,6 @@
 #include "app/Tarvik.h"
 #include "tests/support/kroGLContext.h"
+#include "demo/kroPreset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,7 @@ void BM_DemoFrame(benchmark::State& state) {
             return;
         }
     }
-    kroTentacle* const presets[5] = {d_pTentacle1, d_pTentacle2, d_pTentacle3, d_pTentacle4,
-                                     d_pTentacle5};
-    d_pBoneSystem = presets[state.range(0) - 1];
+    demoScene()->selectPreset(static_cast<int>(state.range(0)) - 1);
     for (auto _ : state) {
         displayFunc();
         glFinish();
@@ -36,5 +35,8 @@ void BM_DemoFrame(benchmark::State& state) {
 }
 // Registered last of the program (its file is listed last): init leaves the demo's fixed state,
 // back-face culling included, on the shared context.
-BENCHMARK(BM_DemoFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoFrame)
+    ->DenseRange(1, kroPresetCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

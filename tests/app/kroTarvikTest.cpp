@@ -3,41 +3,24 @@
 
 #include "app/Tarvik.h"
 
+#include "demo/kroPreset.h"
 #include "tests/support/kroGLTestContext.h"
 #include "tests/support/kroTestMath.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-struct PresetInfo {
-    int d_numBones;
-    int d_vertices;
-    float d_baseRadius;
-    float d_length;
-    float d_boneLengthRatio;
-    float d_boneRadiusRatio;
-};
-const PresetInfo kPresets[5] = {
-    {5, 244, 1.0f, 20.0f, 0.7f, 0.6f},   {2, 100, 3.0f, 20.0f, 1.0f, 1.0f},
-    {4, 0, 1.0f, 20.0f, 0.5f, 1.0f},     {2, 0, 1.0f, 20.0f, 0.5f, 1.0f},
-    {16, 4472, 1.0f, 20.0f, 0.8f, 0.9f},
-};
-
 kroTentacle* preset(int index) {
-    kroTentacle* const presets[5] = {d_pTentacle1, d_pTentacle2, d_pTentacle3, d_pTentacle4,
-                                     d_pTentacle5};
-    return presets[index];
+    return &demoScene()->preset(index);
 }
 
 void expectShape(const kroTentacle& tentacle, float baseRadius, float length, float boneLengthRatio,
@@ -48,8 +31,10 @@ void expectShape(const kroTentacle& tentacle, float baseRadius, float length, fl
     EXPECT_FLOAT_EQ(tentacle.boneRadiusRatio(), boneRadiusRatio);
 }
 
-void pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+// The demo clock's milliseconds while a scene test runs: the test moves them on.
+int s_nowMS = 0;
+int testNow() {
+    return s_nowMS;
 }
 
 TEST(Tarvik, TexturePathIsInTheDirectoryOfTheProgramPath) {
@@ -135,17 +120,20 @@ TEST_F(TarvikGL, ReshapeFitsAFiftyDegreePerspectiveAndLeavesTheModelViewCurrent)
 }
 
 // The scene as the first frame creates it, from the texture the build puts beside the program,
-// set back to the presets' own values before every test.
+// set back to the presets' own values before every test, on a demo clock that stands at 0 until
+// the test moves it (pass).
 class TarvikScene : public kroGLTest {
 protected:
     void SetUp() override {
         kroGLTest::SetUp();
+        s_nowMS = 0;
+        restartDemoClock(testNow);
         if (d_pBoneSystem == nullptr) {
             path = std::string(TARVIK_EXECUTABLE);
             ASSERT_TRUE(createScene()) << "no texture at " << texturePath(path);
         }
-        for (int i = 0; i < 5; ++i) {
-            const PresetInfo& row = kPresets[i];
+        for (int i = 0; i < kroPresetCount; ++i) {
+            const kroPreset& row = kroPresets[i];
             preset(i)->setParameters(row.d_baseRadius, row.d_length, row.d_boneLengthRatio,
                                      row.d_boneRadiusRatio);
             preset(i)->setTextured(true);
@@ -160,18 +148,31 @@ protected:
         d_autoViewAngle = 0.0f;
         reshapeFunc(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
     }
+
+    void TearDown() override {
+        restartDemoClock(nullptr);
+        kroGLTest::TearDown();
+    }
+
+    // Lets milliseconds of demo time pass.
+    static void pass(int milliseconds) { s_nowMS += milliseconds; }
 };
 
-TEST_F(TarvikScene, CreatesFivePresetsAndShowsTheFirst) {
+TEST_F(TarvikScene, CreatesEveryPresetAndShowsTheFirst) {
     EXPECT_EQ(d_pBoneSystem, d_pTentacle1);
     EXPECT_NE(d_pTexture, nullptr);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(demoScene(), nullptr);
+    ASSERT_EQ(demoScene()->presetCount(), kroPresetCount);
+    EXPECT_EQ(demoScene()->shownIndex(), 0);
+    kroTentacle* const globals[] = {d_pTentacle1, d_pTentacle2, d_pTentacle3, d_pTentacle4,
+                                    d_pTentacle5};
+    for (int i = 0; i < kroPresetCount; ++i) {
         SCOPED_TRACE("preset " + std::to_string(i + 1));
-        ASSERT_NE(preset(i), nullptr);
-        EXPECT_EQ(preset(i)->countBones(), kPresets[i].d_numBones);
-        if (kPresets[i].d_vertices > 0) {
-            EXPECT_EQ(preset(i)->countVertices(), kPresets[i].d_vertices);
+        if (i < 5) {
+            EXPECT_EQ(globals[i], preset(i));
         }
+        EXPECT_EQ(preset(i)->countBones(), kroPresets[i].d_numBones);
+        EXPECT_EQ(preset(i)->countVertices(), kroPresets[i].vertexCount());
         for (int j = 0; j < i; ++j)
             EXPECT_NE(preset(i), preset(j));
     }
@@ -195,10 +196,10 @@ TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
 TEST_F(TarvikScene, FrameBendsEveryBoneButTheFirstOfTheShownTentacleWithTheClocksWave) {
     const kroQuat firstBone(30.0f, 1.0f, 0.0f, 0.0f);
     d_pTentacle1->getBone(0)->d_rotation = firstBone;
+    pass(1234);
     drawFrame();
 
-    const double t = d_timeBase.getCurrentFrameBase() + d_timeBase.getCurrentFrameOffset();
-    const double half = std::sin(2.0 * kPi * 0.333 * t) * 90.0 * kPi / 360.0;
+    const double half = std::sin(2.0 * kPi * 0.333 * 1.234) * 90.0 * kPi / 360.0;
     const kroQuat wave = quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
                                             static_cast<float>(std::sin(half)), 0.0f);
     EXPECT_QUAT_NEAR(d_pTentacle1->getBone(0)->d_rotation, firstBone, 0.0f);
@@ -299,27 +300,25 @@ TEST_F(TarvikScene, FrameShowsTheTentacleOnTheGreyBackground) {
 
 TEST_F(TarvikScene, AutomaticRotationTurnsThirtyDegreesASecondUntilTheViewIsTurnedByHand) {
     drawFrame();
-    const float before = d_autoViewAngle;
-    pause(60);
+    EXPECT_EQ(d_autoViewAngle, 0.0f) << "the first frame has no time before it";
+    pass(60);
     drawFrame();
-    const float delta = d_timeBase.getLastFrameDelta();
-    EXPECT_GT(delta, 0.05f);
-    EXPECT_NEAR(d_autoViewAngle, before - 30.0f * delta, 1e-4);
+    EXPECT_NEAR(d_autoViewAngle, -1.8f, 1e-5);
     EXPECT_EQ(d_viewAngle, d_autoViewAngle);
 
     keyboardFunc(']', 0, 0);
-    const float byHand = d_viewAngle;
-    const float stopped = d_autoViewAngle;
-    pause(30);
+    EXPECT_NEAR(d_viewAngle, -6.8f, 1e-5);
+    pass(30);
     drawFrame();
-    EXPECT_EQ(d_viewAngle, byHand);
-    EXPECT_EQ(d_autoViewAngle, stopped);
+    EXPECT_NEAR(d_viewAngle, -6.8f, 1e-5);
+    EXPECT_NEAR(d_autoViewAngle, -1.8f, 1e-5);
 
     // Resuming continues from the angle reached by hand, without a jump.
     keyboardFunc('\\', 0, 0);
-    pause(30);
+    pass(30);
     drawFrame();
-    EXPECT_NEAR(d_viewAngle, byHand - 30.0f * d_timeBase.getLastFrameDelta(), 1e-4);
+    EXPECT_NEAR(d_viewAngle, -7.7f, 1e-5);
+    EXPECT_EQ(d_autoViewAngle, d_viewAngle);
 }
 
 TEST_F(TarvikScene, ParameterKeysStepOneValueOfTheShownTentacleInEitherCase) {
@@ -393,11 +392,11 @@ TEST_F(TarvikScene, ToggleKeysFlipOneFlagOfTheShownTentacleInEitherCase) {
 }
 
 TEST_F(TarvikScene, NumberKeysShowAPresetWithTheDisplayFlagsOfTheOneShownBefore) {
-    const unsigned char keys[5] = {'1', '2', '3', '4', '5'};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(std::string("key ") + static_cast<char>(keys[i]));
+    for (int i = 0; i < kroPresetCount; ++i) {
+        const unsigned char key = static_cast<unsigned char>('1' + i);
+        SCOPED_TRACE(std::string("key ") + static_cast<char>(key));
         // Flags set on the shown preset; the chosen one had other flags of its own.
-        kroTentacle* pShown = preset((i + 1) % 5);
+        kroTentacle* pShown = preset((i + 1) % kroPresetCount);
         d_pBoneSystem = pShown;
         const bool textured = i % 2 == 0;
         pShown->setTextured(textured);
@@ -405,12 +404,13 @@ TEST_F(TarvikScene, NumberKeysShowAPresetWithTheDisplayFlagsOfTheOneShownBefore)
         pShown->setShowBonesAsLines(true);
         preset(i)->setShowBonesAsLines(false);
 
-        keyboardFunc(keys[i], 0, 0);
+        keyboardFunc(key, 0, 0);
         EXPECT_EQ(d_pBoneSystem, preset(i));
+        EXPECT_EQ(demoScene()->shownIndex(), i);
         EXPECT_EQ(preset(i)->getTextured(), textured);
         EXPECT_EQ(preset(i)->getShowWireframe(), !textured);
         EXPECT_TRUE(preset(i)->getShowBonesAsLines());
-        const PresetInfo& row = kPresets[i];
+        const kroPreset& row = kroPresets[i];
         expectShape(*preset(i), row.d_baseRadius, row.d_length, row.d_boneLengthRatio,
                     row.d_boneRadiusRatio);
     }
@@ -441,14 +441,18 @@ TEST_F(TarvikScene, ViewKeysTurnByFiveDegreesByHandAndResumeTheAutomaticRotation
 
 TEST_F(TarvikScene, KeysOutsideTheTableAndKeysBeforeTheSceneChangeNothing) {
     d_pTentacle1->getBone(0)->d_rotation.reset();
-    const char* const ignoredAlways = "qQ0 6\r";
-    const char* const ignoredBeforeScene = "aAzZsSxXdDcCfFvVtTbBwW12345[{]}\\|";
+    // The number keys beyond the table's rows, and '0', choose nothing.
+    std::string ignoredAlways = "qQ0 \r";
+    for (char key = static_cast<char>('1' + kroPresetCount); key <= '9'; ++key)
+        ignoredAlways += key;
+    std::string ignoredBeforeScene = "aAzZsSxXdDcCfFvVtTbBwW[{]}\\|";
+    for (int i = 0; i < kroPresetCount; ++i)
+        ignoredBeforeScene += static_cast<char>('1' + i);
     for (bool sceneExists : {true, false}) {
         SCOPED_TRACE(sceneExists ? "with the scene" : "before the scene");
         d_pBoneSystem = sceneExists ? d_pTentacle1 : nullptr;
-        for (const char* pKey = sceneExists ? ignoredAlways : ignoredBeforeScene; *pKey != 0;
-             ++pKey)
-            keyboardFunc(static_cast<unsigned char>(*pKey), 0, 0);
+        for (char key : sceneExists ? ignoredAlways : ignoredBeforeScene)
+            keyboardFunc(static_cast<unsigned char>(key), 0, 0);
         EXPECT_EQ(d_pBoneSystem, sceneExists ? d_pTentacle1 : nullptr);
         expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
         EXPECT_TRUE(d_pTentacle1->getTextured());

@@ -1,0 +1,151 @@
+#include "demo/kroDemoScene.h"
+
+#include "demo/kroPreset.h"
+#include "math/kroAssert.h"
+#include "math/kroQuat.h"
+#include "scene/kroTimeBase.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kWaveFrequency = 0.333;     // waves per second
+constexpr double kWaveAmplitude = 90.0;      // degrees
+constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
+constexpr float kUprightAngle = -90.0f;      // about x: the tentacle is built along its own +z
+} // namespace
+
+kroDemoScene::kroDemoScene(const kroTextureObject* pTexture)
+    : d_view{&d_pOwnShown, &d_ownAutoRotate, &d_ownViewAngle, &d_ownAutoViewAngle} {
+    build(pTexture);
+}
+
+kroDemoScene::kroDemoScene(const kroTextureObject* pTexture, const kroDemoView& view)
+    : d_view(view) {
+    KRO_ASSERT(view.d_ppShown != 0 && view.d_pAutoRotate != 0 && view.d_pViewAngle != 0 &&
+               view.d_pAutoViewAngle != 0);
+    build(pTexture);
+}
+
+void kroDemoScene::build(const kroTextureObject* pTexture) {
+    d_presets.reserve(static_cast<size_t>(kroPresetCount));
+    for (const kroPreset& row : kroPresets)
+        d_presets.push_back(row.build(pTexture));
+    *d_view.d_ppShown = d_presets.front().get();
+    *d_view.d_pAutoRotate = true;
+    *d_view.d_pViewAngle = 0.0f;
+    *d_view.d_pAutoViewAngle = 0.0f;
+}
+
+kroTentacle& kroDemoScene::preset(int index) {
+    KRO_ASSERT(index >= 0 && index < presetCount());
+    return *d_presets[static_cast<size_t>(index)];
+}
+
+const kroTentacle& kroDemoScene::preset(int index) const {
+    KRO_ASSERT(index >= 0 && index < presetCount());
+    return *d_presets[static_cast<size_t>(index)];
+}
+
+int kroDemoScene::shownIndex() const {
+    const kroBoneSystem* const pShown = *d_view.d_ppShown;
+    for (int i = 0; i < presetCount(); ++i)
+        if (d_presets[static_cast<size_t>(i)].get() == pShown)
+            return i;
+    KRO_ASSERT(!"the shown tentacle is one of the scene's presets");
+    return 0;
+}
+
+void kroDemoScene::selectPreset(int index) {
+    kroTentacle& chosen = preset(index);
+    const kroTentacle& before = shown();
+    chosen.setTextured(before.getTextured());
+    chosen.setShowBonesAsLines(before.getShowBonesAsLines());
+    chosen.setShowWireframe(before.getShowWireframe());
+    *d_view.d_ppShown = &chosen;
+}
+
+double kroDemoScene::shapeValue(kroShapeValue which) const {
+    const kroTentacle& tentacle = shown();
+    switch (which) {
+    case kroBaseRadius:
+        return tentacle.baseRadius();
+    case kroLength:
+        return tentacle.length();
+    case kroBoneLengthRatio:
+        return tentacle.boneLengthRatio();
+    case kroBoneRadiusRatio:
+        return tentacle.boneRadiusRatio();
+    }
+    KRO_ASSERT(!"a shape value");
+    return 0.0;
+}
+
+void kroDemoScene::setShapeValue(kroShapeValue which, double value) {
+    KRO_ASSERT(which >= kroBaseRadius && which <= kroBoneRadiusRatio);
+    double values[kroShapeValueCount];
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        values[i] = shapeValue(static_cast<kroShapeValue>(i));
+    values[which] = value;
+    setShape(values[0], values[1], values[2], values[3]);
+}
+
+void kroDemoScene::stepShapeValue(kroShapeValue which, double step) {
+    setShapeValue(which, shapeValue(which) + step);
+}
+
+void kroDemoScene::setShape(double baseRadius, double length, double boneLengthRatio,
+                            double boneRadiusRatio) {
+    shown().setParameters(static_cast<float>(baseRadius), static_cast<float>(length),
+                          static_cast<float>(boneLengthRatio), static_cast<float>(boneRadiusRatio));
+}
+
+void kroDemoScene::toggleTextured() {
+    kroTentacle& tentacle = shown();
+    tentacle.setTextured(!tentacle.getTextured());
+}
+
+void kroDemoScene::toggleBonesAsLines() {
+    shown().toggleShowBonesAsLines();
+}
+
+void kroDemoScene::toggleWireframe() {
+    shown().toggleShowWireframe();
+}
+
+void kroDemoScene::turnByHand(double degrees) {
+    setViewAngle(*d_view.d_pViewAngle + degrees);
+}
+
+void kroDemoScene::setViewAngle(double degrees) {
+    *d_view.d_pAutoRotate = false;
+    *d_view.d_pViewAngle = static_cast<float>(degrees);
+}
+
+void kroDemoScene::resumeAutoRotate() {
+    *d_view.d_pAutoRotate = true;
+    *d_view.d_pAutoViewAngle = *d_view.d_pViewAngle;
+}
+
+void kroDemoScene::advance(double time, float elapsed) {
+    kroTentacle& tentacle = shown();
+
+    // Bone 0 keeps its rotation; every later bone gets the same bend, so the bends add up.
+    const float waveAngle =
+        static_cast<float>(std::sin(2.0 * (time * kWaveFrequency * kPi)) * kWaveAmplitude);
+    const kroQuat wave(waveAngle, 0.0f, 1.0f, 0.0f);
+    for (int i = 1; i < tentacle.countBones(); ++i)
+        tentacle.getBone(i)->d_rotation = wave;
+
+    if (*d_view.d_pAutoRotate) {
+        *d_view.d_pAutoViewAngle = *d_view.d_pAutoViewAngle + elapsed * kAutoRotationSpeed;
+        *d_view.d_pViewAngle = *d_view.d_pAutoViewAngle;
+    }
+
+    tentacle.rotTo(kroQuat(kUprightAngle, 1.0f, 0.0f, 0.0f));
+    tentacle.rotBy(kroQuat(*d_view.d_pViewAngle, 0.0f, 1.0f, 0.0f));
+}
+
+void kroDemoScene::advance(const kroTimeBase& clock) {
+    advance(clock.getCurrentFrameBase() + clock.getCurrentFrameOffset(), clock.getLastFrameDelta());
+}

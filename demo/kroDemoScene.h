@@ -1,0 +1,111 @@
+#ifndef KRO_DEMO_SCENE_H
+#define KRO_DEMO_SCENE_H
+
+#include "bones/kroTentacle.h"
+
+#include <memory>
+#include <vector>
+
+class kroBoneSystem;
+class kroTextureObject;
+class kroTimeBase;
+
+// The four shape values of a tentacle, in the order of the parameter keys and bars.
+enum kroShapeValue {
+    kroBaseRadius = 0,
+    kroLength = 1,
+    kroBoneLengthRatio = 2,
+    kroBoneRadiusRatio = 3,
+};
+inline constexpr int kroShapeValueCount = 4;
+
+// Where a kroDemoScene keeps what is shown and how it is turned. The scene either holds these
+// variables itself or works on its owner's (the demo program keeps them in the globals its
+// callbacks share, so that both always agree). Every pointer must be valid for the scene's life.
+struct kroDemoView {
+    kroBoneSystem** d_ppShown; // the tentacle of the shown preset
+    bool* d_pAutoRotate;       // whether advance turns the view
+    float* d_pViewAngle;       // degrees about the vertical axis, as drawn
+    float* d_pAutoViewAngle;   // degrees the automatic turn has reached
+};
+
+// The demo's scene without its window: a tentacle for every row of kroPresets, the one of them
+// that is shown, and the turn of the view. advance does what the passing of time does to the
+// scene in a frame; the other members are what keys, a panel or the command line ask of it.
+// Makes no GL call: drawing the shown tentacle, with the camera, light and bars, is the caller's.
+// Not thread-safe.
+//
+// Shape values are taken in double and stored as the tentacle clamps them (radius and length at
+// least 0, the two ratios 0 to 1). The display flags (texture, wire frame, bone lines) belong to
+// the user, not to a preset: choosing a preset carries them over.
+class kroDemoScene {
+public:
+    // Builds every preset with pTexture (not owned, may be null: see kroTentacle) and shows the
+    // first, turning automatically from 0 degrees; the view state is the scene's own.
+    explicit kroDemoScene(const kroTextureObject* pTexture);
+    // The same with the view state in view's variables, which are set to that start.
+    kroDemoScene(const kroTextureObject* pTexture, const kroDemoView& view);
+    kroDemoScene(const kroDemoScene&) = delete;
+    kroDemoScene& operator=(const kroDemoScene&) = delete;
+
+    // The presets, in the order of kroPresets; index 0 to presetCount() − 1.
+    int presetCount() const { return static_cast<int>(d_presets.size()); }
+    kroTentacle& preset(int index);
+    const kroTentacle& preset(int index) const;
+
+    // The preset shown; the view's shown tentacle must be one of the presets.
+    int shownIndex() const;
+    kroTentacle& shown() { return preset(shownIndex()); }
+    const kroTentacle& shown() const { return preset(shownIndex()); }
+    // Shows preset index with the display flags of the one shown before; its shape is its own.
+    void selectPreset(int index);
+
+    // One shape value of the shown preset, as stored.
+    double shapeValue(kroShapeValue which) const;
+    // Sets one shape value of the shown preset; the other three stay.
+    void setShapeValue(kroShapeValue which, double value);
+    // Adds step to one stored shape value of the shown preset, in double.
+    void stepShapeValue(kroShapeValue which, double step);
+    // Sets all four shape values of the shown preset.
+    void setShape(double baseRadius, double length, double boneLengthRatio, double boneRadiusRatio);
+
+    // The display flags of the shown preset.
+    void toggleTextured();
+    void toggleBonesAsLines();
+    void toggleWireframe();
+
+    bool autoRotate() const { return *d_view.d_pAutoRotate; }
+    float viewAngle() const { return *d_view.d_pViewAngle; }
+    float autoViewAngle() const { return *d_view.d_pAutoViewAngle; }
+    // Stops the automatic turn and turns the view by degrees (summed in double).
+    void turnByHand(double degrees);
+    // Stops the automatic turn and sets the view angle.
+    void setViewAngle(double degrees);
+    // Starts the automatic turn again from the view angle reached, without a jump.
+    void resumeAutoRotate();
+
+    // One frame's change of the scene, at time seconds since the start, elapsed seconds after
+    // the previous frame: every bone of the shown preset but the first gets the wave's bend
+    // about its y axis (so the bends add up along the chain: 90 degrees at the peaks, 0.333
+    // waves a second); the automatic turn, when on, goes on at −30 degrees a second and is the
+    // view angle; the shown preset is stood up (its +z along the world's +y) and turned by the
+    // view angle. Presets not shown keep their bones and orientation.
+    void advance(double time, float elapsed);
+    // The same at the frame the clock last updated (its frame base and offset, in seconds, and
+    // its delta).
+    void advance(const kroTimeBase& clock);
+
+private:
+    void build(const kroTextureObject* pTexture);
+
+    // The view state when the owner hands in none.
+    kroBoneSystem* d_pOwnShown = nullptr;
+    bool d_ownAutoRotate = true;
+    float d_ownViewAngle = 0.0f;
+    float d_ownAutoViewAngle = 0.0f;
+
+    std::vector<std::unique_ptr<kroTentacle>> d_presets;
+    kroDemoView d_view;
+};
+
+#endif

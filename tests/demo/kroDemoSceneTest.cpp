@@ -1,0 +1,283 @@
+// The demo's scene without a window: the presets it builds, what advance does to it for given
+// times, and what the keys' and panel's calls change.
+
+#include "demo/kroDemoScene.h"
+
+#include "demo/kroPreset.h"
+#include "tests/support/kroTestMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// 0.333 waves a second.
+constexpr double kWavePeriod = 1.0 / 0.333;
+
+// A rotation of degrees about y, from its half-angle components.
+kroQuat aboutY(double degrees) {
+    const double half = degrees * kPi / 360.0;
+    return quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
+                              static_cast<float>(std::sin(half)), 0.0f);
+}
+
+// Standing up (−90° about x), then turned by viewAngle about y: qy ⊗ qx.
+kroQuat standingTurnedBy(double viewAngle) {
+    const double cx = std::cos(-45.0 * kPi / 180.0), sx = std::sin(-45.0 * kPi / 180.0);
+    const double cy = std::cos(viewAngle * kPi / 360.0), sy = std::sin(viewAngle * kPi / 360.0);
+    return quatFromComponents(static_cast<float>(cy * cx), static_cast<float>(cy * sx),
+                              static_cast<float>(sy * cx), static_cast<float>(-sy * sx));
+}
+
+void expectShape(const kroTentacle& tentacle, const float (&values)[4]) {
+    EXPECT_EQ(tentacle.baseRadius(), values[0]);
+    EXPECT_EQ(tentacle.length(), values[1]);
+    EXPECT_EQ(tentacle.boneLengthRatio(), values[2]);
+    EXPECT_EQ(tentacle.boneRadiusRatio(), values[3]);
+}
+
+void expectRowShape(const kroTentacle& tentacle, const kroPreset& row) {
+    expectShape(tentacle,
+                {row.d_baseRadius, row.d_length, row.d_boneLengthRatio, row.d_boneRadiusRatio});
+}
+
+class DemoScene : public ::testing::Test {
+protected:
+    kroDemoScene d_scene{nullptr};
+};
+
+TEST_F(DemoScene, BuildsEveryPresetOfTheTableAndShowsTheFirstTurningFromZero) {
+    ASSERT_EQ(d_scene.presetCount(), kroPresetCount);
+    for (int i = 0; i < kroPresetCount; ++i) {
+        SCOPED_TRACE("preset " + std::to_string(i + 1));
+        const kroPreset& row = kroPresets[i];
+        const kroTentacle& preset = d_scene.preset(i);
+        EXPECT_EQ(preset.countBones(), row.d_numBones);
+        EXPECT_EQ(preset.countVertices(), row.vertexCount());
+        expectRowShape(preset, row);
+        EXPECT_TRUE(preset.getTextured());
+        EXPECT_FALSE(preset.getShowWireframe());
+        EXPECT_FALSE(preset.getShowBonesAsLines());
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(&preset, &d_scene.preset(j));
+    }
+    EXPECT_EQ(d_scene.shownIndex(), 0);
+    EXPECT_EQ(&d_scene.shown(), &d_scene.preset(0));
+    EXPECT_TRUE(d_scene.autoRotate());
+    EXPECT_EQ(d_scene.viewAngle(), 0.0f);
+    EXPECT_EQ(d_scene.autoViewAngle(), 0.0f);
+}
+
+TEST(DemoSceneView, LivesInTheOwnersVariablesWhenGivenThem) {
+    kroBoneSystem* pShown = nullptr;
+    bool autoRotate = false;
+    float viewAngle = 12.0f;
+    float autoViewAngle = 34.0f;
+    kroDemoScene scene(nullptr, kroDemoView{&pShown, &autoRotate, &viewAngle, &autoViewAngle});
+    EXPECT_EQ(pShown, &scene.preset(0));
+    EXPECT_TRUE(autoRotate);
+    EXPECT_EQ(viewAngle, 0.0f);
+    EXPECT_EQ(autoViewAngle, 0.0f);
+
+    // What the owner changes, the scene sees; what the scene changes, the owner sees.
+    pShown = &scene.preset(2);
+    EXPECT_EQ(scene.shownIndex(), 2);
+    viewAngle = 40.0f;
+    scene.turnByHand(5.0);
+    EXPECT_FALSE(autoRotate);
+    EXPECT_EQ(viewAngle, 45.0f);
+    scene.selectPreset(1);
+    EXPECT_EQ(pShown, &scene.preset(1));
+    autoRotate = true;
+    scene.advance(0.0, 1.0f);
+    EXPECT_EQ(autoViewAngle, -30.0f);
+    EXPECT_EQ(viewAngle, -30.0f);
+}
+
+TEST_F(DemoScene, AdvanceBendsEveryBoneButTheFirstOfTheShownPresetWithTheWave) {
+    struct Case {
+        double d_time;
+        double d_degrees;
+    };
+    // The bend is 90° · sin(2π · 0.333 · time): the peaks a quarter period apart.
+    const Case cases[] = {
+        {0.0, 0.0},
+        {kWavePeriod / 12.0, 45.0},
+        {kWavePeriod / 4.0, 90.0},
+        {kWavePeriod / 2.0, 0.0},
+        {kWavePeriod * 0.75, -90.0},
+        {kWavePeriod * 100.25, 90.0},
+    };
+    d_scene.selectPreset(4);
+    const kroQuat firstBone(30.0f, 1.0f, 0.0f, 0.0f);
+    d_scene.shown().getBone(0)->d_rotation = firstBone;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("time " + std::to_string(c.d_time));
+        d_scene.advance(c.d_time, 0.0f);
+        const kroTentacle& shown = d_scene.shown();
+        EXPECT_QUAT_NEAR(shown.getBone(0)->d_rotation, firstBone, 0.0f);
+        for (int i = 1; i < shown.countBones(); ++i)
+            EXPECT_QUAT_NEAR(shown.getBone(i)->d_rotation, aboutY(c.d_degrees), 1e-4f)
+                << "bone " << i;
+    }
+    for (int preset = 0; preset < 4; ++preset)
+        for (int i = 0; i < d_scene.preset(preset).countBones(); ++i)
+            EXPECT_QUAT_NEAR(d_scene.preset(preset).getBone(i)->d_rotation, kroQuat(), 0.0f)
+                << "preset " << preset + 1 << " is not shown";
+}
+
+TEST_F(DemoScene, AdvanceTurnsTheViewThirtyDegreesASecondWhileTheTurnIsAutomatic) {
+    struct Case {
+        float d_elapsed;
+        float d_viewAngle; // after the step, from −10°
+    };
+    const Case cases[] = {{0.0f, -10.0f}, {0.5f, -25.0f}, {2.0f, -70.0f}, {0.001f, -10.03f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("elapsed " + std::to_string(c.d_elapsed));
+        d_scene.setViewAngle(-10.0);
+        d_scene.resumeAutoRotate();
+        d_scene.advance(1.0, c.d_elapsed);
+        EXPECT_NEAR(d_scene.autoViewAngle(), c.d_viewAngle, 1e-5);
+        EXPECT_EQ(d_scene.viewAngle(), d_scene.autoViewAngle());
+        EXPECT_ROTATION_NEAR(d_scene.shown().rot(), standingTurnedBy(c.d_viewAngle),
+                             kFloatTolerance);
+
+        // Turned by hand, time passes the view by.
+        d_scene.setViewAngle(-10.0);
+        d_scene.advance(1.0, c.d_elapsed);
+        EXPECT_EQ(d_scene.viewAngle(), -10.0f);
+        EXPECT_ROTATION_NEAR(d_scene.shown().rot(), standingTurnedBy(-10.0), kFloatTolerance);
+    }
+    for (int preset = 1; preset < kroPresetCount; ++preset)
+        EXPECT_ROTATION_NEAR(d_scene.preset(preset).rot(), kroQuat(), 0.0f)
+            << "preset " << preset + 1 << " is not shown";
+}
+
+TEST_F(DemoScene, TurningByHandStopsTheAutomaticTurnAndResumingGoesOnFromTheHandsAngle) {
+    d_scene.advance(0.0, 1.0f);
+    EXPECT_EQ(d_scene.viewAngle(), -30.0f);
+    d_scene.turnByHand(5.0);
+    d_scene.turnByHand(5.0);
+    EXPECT_FALSE(d_scene.autoRotate());
+    EXPECT_EQ(d_scene.viewAngle(), -20.0f);
+    EXPECT_EQ(d_scene.autoViewAngle(), -30.0f);
+    d_scene.resumeAutoRotate();
+    EXPECT_TRUE(d_scene.autoRotate());
+    EXPECT_EQ(d_scene.autoViewAngle(), -20.0f);
+    d_scene.advance(0.0, 0.5f);
+    EXPECT_EQ(d_scene.viewAngle(), -35.0f);
+    d_scene.setViewAngle(123.5);
+    EXPECT_FALSE(d_scene.autoRotate());
+    EXPECT_EQ(d_scene.viewAngle(), 123.5f);
+}
+
+TEST_F(DemoScene, SelectingAPresetCarriesTheDisplayFlagsOverAndKeepsItsShape) {
+    for (int i = 0; i < kroPresetCount; ++i) {
+        SCOPED_TRACE("preset " + std::to_string(i + 1));
+        const int before = (i + 1) % kroPresetCount;
+        d_scene.selectPreset(before);
+        const bool textured = i % 2 == 0;
+        d_scene.shown().setTextured(textured);
+        d_scene.shown().setShowWireframe(!textured);
+        d_scene.shown().setShowBonesAsLines(true);
+        d_scene.preset(i).setShowBonesAsLines(false);
+
+        d_scene.selectPreset(i);
+        EXPECT_EQ(d_scene.shownIndex(), i);
+        EXPECT_EQ(d_scene.shown().getTextured(), textured);
+        EXPECT_EQ(d_scene.shown().getShowWireframe(), !textured);
+        EXPECT_TRUE(d_scene.shown().getShowBonesAsLines());
+        expectRowShape(d_scene.shown(), kroPresets[i]);
+    }
+}
+
+TEST_F(DemoScene, ShapeValuesAreSetAndSteppedInDoubleOnTheShownPresetAndClampedByIt) {
+    struct Case {
+        const char* d_name;
+        kroShapeValue d_which;
+        bool d_step; // stepShapeValue, else setShapeValue
+        double d_value;
+        float d_after[4]; // from (0.02, 20, 0.5, 0.5)
+    };
+    const Case cases[] = {
+        // Summed in float, 0.02f + 0.1f would round up to 0.12000000476837158f.
+        {"radius step", kroBaseRadius, true, 0.1, {0.11999999731779099f, 20.0f, 0.5f, 0.5f}},
+        {"radius below 0", kroBaseRadius, true, -0.1, {0.0f, 20.0f, 0.5f, 0.5f}},
+        {"radius set", kroBaseRadius, false, 2.5, {2.5f, 20.0f, 0.5f, 0.5f}},
+        {"length step", kroLength, true, -1.0, {0.02f, 19.0f, 0.5f, 0.5f}},
+        {"length below 0", kroLength, false, -3.0, {0.02f, 0.0f, 0.5f, 0.5f}},
+        {"length ratio step", kroBoneLengthRatio, true, 0.1, {0.02f, 20.0f, 0.6f, 0.5f}},
+        {"length ratio above 1", kroBoneLengthRatio, false, 1.5, {0.02f, 20.0f, 1.0f, 0.5f}},
+        {"length ratio below 0", kroBoneLengthRatio, false, -0.2, {0.02f, 20.0f, 0.0f, 0.5f}},
+        {"radius ratio step", kroBoneRadiusRatio, true, -0.1, {0.02f, 20.0f, 0.5f, 0.4f}},
+        {"radius ratio above 1", kroBoneRadiusRatio, true, 0.6, {0.02f, 20.0f, 0.5f, 1.0f}},
+        {"radius ratio NaN",
+         kroBoneRadiusRatio,
+         false,
+         std::numeric_limits<double>::quiet_NaN(),
+         {0.02f, 20.0f, 0.5f, 0.0f}},
+    };
+    d_scene.selectPreset(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        d_scene.setShape(0.02, 20.0, 0.5, 0.5);
+        if (c.d_step)
+            d_scene.stepShapeValue(c.d_which, c.d_value);
+        else
+            d_scene.setShapeValue(c.d_which, c.d_value);
+        expectShape(d_scene.shown(), c.d_after);
+        for (int i = 0; i < kroShapeValueCount; ++i)
+            EXPECT_EQ(d_scene.shapeValue(static_cast<kroShapeValue>(i)), c.d_after[i]);
+        // The rest shape follows: the first vertex lies on the base ring, at the base radius.
+        EXPECT_EQ(d_scene.shown().getVertex(0)->d_position.x(), c.d_after[0]);
+    }
+    for (int preset : {0, 1, 3, 4})
+        expectRowShape(d_scene.preset(preset), kroPresets[preset]);
+}
+
+TEST_F(DemoScene, TogglesFlipOneFlagOfTheShownPresetOnly) {
+    struct Case {
+        const char* d_name;
+        void (kroDemoScene::*d_toggle)();
+        bool (*d_get)(const kroTentacle&);
+    };
+    const Case cases[] = {
+        {"texture", &kroDemoScene::toggleTextured,
+         [](const kroTentacle& t) { return t.getTextured(); }},
+        {"bone lines", &kroDemoScene::toggleBonesAsLines,
+         [](const kroTentacle& t) { return t.getShowBonesAsLines(); }},
+        {"wire frame", &kroDemoScene::toggleWireframe,
+         [](const kroTentacle& t) { return t.getShowWireframe(); }},
+    };
+    d_scene.selectPreset(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        const bool before = c.d_get(d_scene.shown());
+        (d_scene.*c.d_toggle)();
+        EXPECT_EQ(c.d_get(d_scene.shown()), !before);
+        EXPECT_EQ(c.d_get(d_scene.preset(0)), before);
+        EXPECT_EQ(c.d_get(d_scene.preset(2)), before);
+        (d_scene.*c.d_toggle)();
+        EXPECT_EQ(c.d_get(d_scene.shown()), before);
+    }
+}
+
+TEST_F(DemoScene, APresetOutsideTheTableAndAShownTentacleNotOfTheSceneAreErrors) {
+    EXPECT_DEATH(d_scene.selectPreset(-1), "index >= 0");
+    EXPECT_DEATH(d_scene.selectPreset(kroPresetCount), "index < presetCount");
+    EXPECT_DEATH(d_scene.preset(kroPresetCount), "index < presetCount");
+    kroBoneSystem* pShown = nullptr;
+    bool autoRotate = true;
+    float viewAngle = 0.0f;
+    float autoViewAngle = 0.0f;
+    kroDemoScene scene(nullptr, kroDemoView{&pShown, &autoRotate, &viewAngle, &autoViewAngle});
+    pShown = &d_scene.preset(0);
+    EXPECT_DEATH(scene.shownIndex(), "one of the scene's presets");
+    EXPECT_DEATH(
+        kroDemoScene(nullptr, kroDemoView{nullptr, &autoRotate, &viewAngle, &autoViewAngle}),
+        "d_ppShown");
+}
+} // namespace
