@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds with -Werror and runs the suite
-# under a virtual display, builds it again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs it again, then fuzzes the TGA reader for a bounded time.
+# under a virtual display, runs the benchmarks once briefly, builds it again with AddressSanitizer
+# and UndefinedBehaviorSanitizer and runs it again, then fuzzes the TGA reader for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -17,6 +17,16 @@ cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON
 cmake --build build/werror -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/werror --output-on-failure -j "$jobs"
 
+echo "== Run the benchmarks once"
+# Only that they build and run, and that none of them reports an error (a failed check skips a
+# benchmark with an error but leaves the exit status 0); the times mean nothing here.
+bench_log=build/werror/bench/tarvik_bench.log
+"${xvfb[@]}" build/werror/bench/tarvik_bench --benchmark_min_time=0.001 2>&1 | tee "$bench_log"
+if grep -q "ERROR OCCURRED" "$bench_log"; then
+    echo "A benchmark reported an error." >&2
+    exit 1
+fi
+
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
@@ -30,10 +40,12 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # LeakSanitizer's tracer now and then crashes while it stops the GL driver's threads at exit
 # ("Tracer caught signal 11"), which says nothing about the program: the driver renders on the
-# calling thread here, and a test whose run ends that way gets one more run.
+# calling thread here, and a test that loads the driver (label GLDriver) whose run ends that way
+# gets one more run. No other test gets one.
 export LP_NUM_THREADS=0
-"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^TarvikRun\.' \
-    --repeat until-pass:2
+"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE GLDriver
+"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L GLDriver \
+    -E '^TarvikRun\.' --repeat until-pass:2
 # The end-to-end tests run the demo itself, which unloads the driver before leaks are looked
 # for; they still run with every address and undefined-behaviour check.
 ASAN_OPTIONS="detect_leaks=0" "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure \
