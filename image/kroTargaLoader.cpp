@@ -1,37 +1,24 @@
 #include "image/kroTargaLoader.h"
 
 #include "image/kroFileLoader.h"
+#include "image/kroTargaHeader.h"
 #include "math/kroAssert.h"
 
-#include <cstring>
-
 namespace {
-// Offsets of the header fields; two-byte fields are little-endian.
-constexpr int kIdLength = 0;
-// Bytes 1 to 11 are compared as one block: colour map type 0, image type 2 (uncompressed
-// true-colour), colour map first entry and length 0 (two bytes each), colour map entry size 0,
-// X and Y origin 0 (two bytes each). One comparison refuses colour-mapped, greyscale and
-// run-length-encoded images and non-zero origins alike.
-constexpr int kRequiredFields = 1;
-constexpr unsigned char kRequiredValues[] = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr int kWidth = 12;
-constexpr int kHeight = 14;
-constexpr int kPixelDepth = 16;
-// Byte 17, the image descriptor (origin and alpha bits), is deliberately not examined: the rows
-// keep their stored order.
-constexpr int kHeaderSize = 18;
-static_assert(kRequiredFields + sizeof(kRequiredValues) == kWidth, "bytes 1 to 11");
-static_assert(kPixelDepth + 2 == kHeaderSize, "the TGA header is 18 bytes");
+constexpr int kHeaderSize = kroTargaHeader::kSize;
 
 // The image must have fewer pixels than this.
 constexpr long long kPixelLimit = 1048576;
 
-int byteAt(const char* pData, int offset) {
-    return static_cast<unsigned char>(pData[offset]);
-}
-
-int wordAt(const char* pData, int offset) {
-    return byteAt(pData, offset) + 256 * byteAt(pData, offset + 1);
+// The one layout read: no colour map, uncompressed true-colour, at a zero origin. Colour-mapped,
+// greyscale and run-length-encoded images and non-zero origins are all refused here. The image
+// descriptor (origin and alpha bits) is deliberately not examined: the rows keep their stored
+// order.
+bool isPlainTrueColour(const kroTargaHeader& header) {
+    return header.d_colourMapType == 0 &&
+           header.d_imageType == kroTargaHeader::kUncompressedTrueColour &&
+           header.d_colourMapFirst == 0 && header.d_colourMapLength == 0 &&
+           header.d_colourMapEntrySize == 0 && header.d_xOrigin == 0 && header.d_yOrigin == 0;
 }
 } // namespace
 
@@ -53,18 +40,20 @@ bool kroTargaLoader::loadHeader(const char* pData, int maxLen) {
     resetRGBA();
     if (maxLen < kHeaderSize)
         return false;
-    d_idLength = byteAt(pData, kIdLength);
-    if (std::memcmp(pData + kRequiredFields, kRequiredValues, sizeof(kRequiredValues)) != 0)
+    const kroTargaHeader header =
+        kroTargaHeader::read(reinterpret_cast<const unsigned char*>(pData));
+    d_idLength = header.d_idLength;
+    if (!isPlainTrueColour(header))
         return false;
-    const int width = wordAt(pData, kWidth);
-    const int height = wordAt(pData, kHeight);
+    const int width = header.d_width;
+    const int height = header.d_height;
     if (width == 0 || height == 0)
         return false;
     // 64-bit products: 65535 × 65535 × 4 does not fit an int.
     const long long pixels = static_cast<long long>(width) * height;
     if (pixels >= kPixelLimit)
         return false;
-    const int depth = byteAt(pData, kPixelDepth);
+    const int depth = header.d_pixelDepth;
     if (depth != 24 && depth != 32)
         return false;
     if (maxLen < kHeaderSize + d_idLength + pixels * (depth / 8))

@@ -5,6 +5,8 @@
 //
 // Usage: makeTentacleTexture OUTPUT.tga
 
+#include "image/kroTargaHeader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,15 +109,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Header: no ID, no colour map, image type 2, zero origin, 24 bits, descriptor 0 (lower-left
-    // origin, no alpha bits).
-    std::vector<unsigned char> file(18, 0);
-    file[2] = 2;
-    file[12] = kSize % 256;
-    file[13] = kSize / 256;
-    file[14] = kSize % 256;
-    file[15] = kSize / 256;
-    file[16] = 24;
+    // No image ID, descriptor 0: lower-left origin, no alpha bits.
+    std::vector<unsigned char> file(kroTargaHeader::kSize);
+    kroTargaHeader::trueColour(kSize, kSize, 24).write(file.data());
 
     // Texel centres: row 0 is stored first, which GL takes as t near 0.
     for (int row = 0; row < kSize; ++row) {

@@ -6,6 +6,7 @@
 #include "tests/app/kroXTools.h"
 #include "tests/app/kroXvfbServer.h"
 #include "tests/app/kroXwdImage.h"
+#include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -108,23 +109,6 @@ bool barShows(const BarInfo& bar, double value) {
     const double dark = value < 1.0 ? unit * (1.0 - value) : 0.0;
     return std::fabs(bar.d_bright - unit * value) <= 1.5 && std::fabs(bar.d_dark - dark) <= 1.5;
 }
-
-class kroTempDirectory {
-public:
-    kroTempDirectory() {
-        char name[] = "/tmp/tarvik-test-XXXXXX";
-        if (mkdtemp(name) != nullptr)
-            d_path = name;
-    }
-    ~kroTempDirectory() {
-        std::error_code error;
-        fs::remove_all(d_path, error);
-    }
-    const fs::path& path() const { return d_path; }
-
-private:
-    fs::path d_path;
-};
 
 class TarvikRun : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "image/kroFileLoader.h"
 #include "tests/image/kroImageTestFiles.h"
+#include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(kroFileLoader, ReadsEveryByteAsStored) {
         {"line ends and zeros", {0x0D, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0xFF}},
         {"larger than a stream buffer", countingBytes(100000)},
     };
-    kroScratchDir dir;
+    kroTempDirectory dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("data.bin");
@@ -45,7 +46,7 @@ TEST(kroFileLoader, ReadsEveryByteAsStored) {
 }
 
 TEST(kroFileLoader, RefusesWhatCannotBeReadWholeAndIsLeftEmpty) {
-    kroScratchDir dir;
+    kroTempDirectory dir;
     const std::string previous = dir.file("previous.bin");
     writeBytes(previous, {1, 2, 3});
     const std::string empty = dir.file("empty.bin");
@@ -88,7 +89,7 @@ TEST(kroFileLoader, RefusesWhatCannotBeReadWholeAndIsLeftEmpty) {
 }
 
 TEST(kroFileLoader, LoadReplacesThePreviousFile) {
-    kroScratchDir dir;
+    kroTempDirectory dir;
     writeBytes(dir.file("long.bin"), countingBytes(1000));
     writeBytes(dir.file("short.bin"), {9, 8});
     kroFileLoader loader(dir.file("long.bin").c_str());
@@ -97,7 +98,7 @@ TEST(kroFileLoader, LoadReplacesThePreviousFile) {
 }
 
 TEST(kroFileLoader, ExtractHandsTheBufferOver) {
-    kroScratchDir dir;
+    kroTempDirectory dir;
     writeBytes(dir.file("data.bin"), {5, 6, 7});
     char* pData = nullptr;
     {
@@ -114,7 +115,7 @@ TEST(kroFileLoader, ExtractHandsTheBufferOver) {
 }
 
 TEST(kroFileLoader, DiscardEmptiesAndIsHarmlessWhenRepeated) {
-    kroScratchDir dir;
+    kroTempDirectory dir;
     writeBytes(dir.file("data.bin"), {5, 6, 7});
     kroFileLoader loader(dir.file("data.bin").c_str());
     loader.discard();

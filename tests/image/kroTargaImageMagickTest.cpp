@@ -3,6 +3,7 @@
 
 #include "image/kroTargaLoader.h"
 #include "tests/image/kroImageTestFiles.h"
+#include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
         return path;
     }
 
-    kroScratchDir d_dir;
+    kroTempDirectory d_dir;
     const std::string d_picture = d_dir.file("picture.pam");
 };
 } // namespace
@@ -92,12 +93,14 @@ TEST_F(kroTargaImageMagick, DecodesWhatImageMagickDecodes) {
         const std::string tga =
             convertPicture(std::string(c.options) + " -compress none", "picture.tga");
         const kroBytes file = readBytes(tga);
-        ASSERT_GE(file.size(), 18u);
+        ASSERT_GE(file.size(), std::size_t(kroTargaHeader::kSize));
         // What ImageMagick wrote is what this case is about.
-        EXPECT_EQ(file[0], c.idLength);
-        EXPECT_EQ(file[2], 2) << "uncompressed true-colour";
-        EXPECT_EQ(file[16], c.depth);
-        EXPECT_EQ((file[17] & 0x20) == 0, c.lowerLeft) << "origin bit";
+        const kroTargaHeader header = kroTargaHeader::read(file.data());
+        EXPECT_EQ(header.d_idLength, c.idLength);
+        EXPECT_EQ(header.d_imageType, kroTargaHeader::kUncompressedTrueColour);
+        EXPECT_EQ(header.d_pixelDepth, c.depth);
+        EXPECT_EQ((header.d_descriptor & kroTargaHeader::kUpperLeftOrigin) == 0, c.lowerLeft)
+            << "origin bit";
 
         const std::string raw = d_dir.file("picture.rgba");
         ASSERT_TRUE(runCommand("convert " + tga + " -auto-orient -depth 8 rgba:" + raw));

@@ -1,5 +1,6 @@
 #include "image/kroTargaLoader.h"
 #include "tests/image/kroImageTestFiles.h"
+#include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ void expectEmpty(const kroTargaLoader& loader) {
 }
 
 // A 2 by 1 image of depth 24 held by the loader before each refusal, to show it is dropped.
-const kroBytes kSmallImage = targaBlock(2, 1, 24, {10, 20, 30, 40, 50, 60});
+const kroBytes kSmallPixels = {10, 20, 30, 40, 50, 60};
+const kroTargaHeader kSmallHeader = kroTargaHeader::trueColour(2, 1, 24);
+const kroBytes kSmallImage = targaBlock(kSmallHeader, kSmallPixels);
 } // namespace
 
 TEST(kroTargaLoader, DecodesHandMadeBlocks) {
@@ -66,12 +69,15 @@ TEST(kroTargaLoader, DecodesHandMadeBlocks) {
          {3,  2,  1,  255, 6,  5,  4,  255, 9,  8,  7,  255,
           13, 12, 11, 255, 16, 15, 14, 255, 19, 18, 17, 255}},
         {"image ID skipped: pixels from offset 23",
-         concat(targaHeader(1, 1, 24, 5), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 7, 8, 9}),
+         targaBlock(kroTargaHeader::trueColour(1, 1, 24, 5),
+                    {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 7, 8, 9}),
          1,
          1,
          {9, 8, 7, 255}},
         {"upper-left origin: rows stay in stored order",
-         concat(targaHeader(1, 2, 32, 0, 0x28), {1, 2, 3, 4, 5, 6, 7, 8}),
+         // Eight alpha bits.
+         targaBlock(kroTargaHeader::trueColour(1, 2, 32, 0, kroTargaHeader::kUpperLeftOrigin | 8),
+                    {1, 2, 3, 4, 5, 6, 7, 8}),
          1,
          2,
          {3, 2, 1, 4, 7, 6, 5, 8}},
@@ -92,10 +98,10 @@ TEST(kroTargaLoader, DecodesHandMadeBlocks) {
 }
 
 TEST(kroTargaLoader, RefusesUnusableBlocksAndIsLeftEmpty) {
-    const auto patched = [](std::function<void(kroBytes&)> patch) {
-        kroBytes block = kSmallImage;
-        patch(block);
-        return block;
+    const auto patched = [](std::function<void(kroTargaHeader&)> patch) {
+        kroTargaHeader header = kSmallHeader;
+        patch(header);
+        return targaBlock(header, kSmallPixels);
     };
     struct Case {
         const char* name;
@@ -103,29 +109,33 @@ TEST(kroTargaLoader, RefusesUnusableBlocksAndIsLeftEmpty) {
     };
     const Case cases[] = {
         {"shorter than a header", kroBytes(kSmallImage.begin(), kSmallImage.begin() + 17)},
-        {"colour map type 1", patched([](kroBytes& b) { b[1] = 1; })},
-        {"colour-mapped", patched([](kroBytes& b) { b[2] = 1; })},
-        {"greyscale", patched([](kroBytes& b) { b[2] = 3; })},
-        {"run-length encoded", patched([](kroBytes& b) { b[2] = 10; })},
-        {"colour map length", patched([](kroBytes& b) { b[6] = 1; })},
-        {"colour map entry size", patched([](kroBytes& b) { b[7] = 24; })},
-        {"X origin 1", patched([](kroBytes& b) { b[8] = 1; })},
-        {"Y origin 256", patched([](kroBytes& b) { b[11] = 1; })},
-        {"width 0", patched([](kroBytes& b) { b[12] = 0; })},
-        {"height 0", patched([](kroBytes& b) { b[14] = 0; })},
-        {"depth 16", patched([](kroBytes& b) { b[16] = 16; })},
-        {"depth 8", patched([](kroBytes& b) { b[16] = 8; })},
-        {"depth 0", patched([](kroBytes& b) { b[16] = 0; })},
+        {"colour map type 1", patched([](kroTargaHeader& h) { h.d_colourMapType = 1; })},
+        {"colour-mapped", patched([](kroTargaHeader& h) { h.d_imageType = 1; })},
+        {"greyscale", patched([](kroTargaHeader& h) { h.d_imageType = 3; })},
+        {"run-length encoded", patched([](kroTargaHeader& h) { h.d_imageType = 10; })},
+        {"first colour map entry 256",
+         patched([](kroTargaHeader& h) { h.d_colourMapFirst = 256; })},
+        {"colour map length", patched([](kroTargaHeader& h) { h.d_colourMapLength = 1; })},
+        {"colour map entry size", patched([](kroTargaHeader& h) { h.d_colourMapEntrySize = 24; })},
+        {"X origin 1", patched([](kroTargaHeader& h) { h.d_xOrigin = 1; })},
+        {"Y origin 256", patched([](kroTargaHeader& h) { h.d_yOrigin = 256; })},
+        {"width 0", patched([](kroTargaHeader& h) { h.d_width = 0; })},
+        {"height 0", patched([](kroTargaHeader& h) { h.d_height = 0; })},
+        {"depth 16", patched([](kroTargaHeader& h) { h.d_pixelDepth = 16; })},
+        {"depth 8", patched([](kroTargaHeader& h) { h.d_pixelDepth = 8; })},
+        {"depth 0", patched([](kroTargaHeader& h) { h.d_pixelDepth = 0; })},
         {"one pixel byte short", kroBytes(kSmallImage.begin(), kSmallImage.end() - 1)},
-        {"the image ID leaves the pixels short", patched([](kroBytes& b) { b[0] = 1; })},
-        {"32 bits claimed for 24-bit pixel data", patched([](kroBytes& b) { b[16] = 32; })},
+        {"the image ID leaves the pixels short",
+         patched([](kroTargaHeader& h) { h.d_idLength = 1; })},
+        {"32 bits claimed for 24-bit pixel data",
+         patched([](kroTargaHeader& h) { h.d_pixelDepth = 32; })},
         // 255 + 18 + 65535 × 65535 × 4 bytes would overflow a 32-bit size.
-        {"65535 by 65535 claimed", patched([](kroBytes& b) {
-             b[0] = 255;
-             b[12] = b[13] = b[14] = b[15] = 0xFF;
-             b[16] = 32;
+        {"65535 by 65535 claimed", patched([](kroTargaHeader& h) {
+             h.d_idLength = 255;
+             h.d_width = h.d_height = 65535;
+             h.d_pixelDepth = 32;
          })},
-        {"much larger than the block", patched([](kroBytes& b) { b[13] = 3; })},
+        {"much larger than the block", patched([](kroTargaHeader& h) { h.d_width = 770; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +186,7 @@ TEST(kroTargaLoader, ExtractHandsTheImageOverOnce) {
 }
 
 TEST(kroTargaLoader, LoadsFilesAndKeepsItsImageWhenTheFileCannotBeRead) {
-    kroScratchDir dir;
+    kroTempDirectory dir;
     const std::string image = dir.file("image.tga");
     writeBytes(image, targaBlock(1, 1, 32, {1, 2, 3, 4}));
     const std::string empty = dir.file("empty.tga");
@@ -195,9 +205,9 @@ TEST(kroTargaLoader, LoadsFilesAndKeepsItsImageWhenTheFileCannotBeRead) {
 
     // A file that is read but refused is another matter: the header step drops the old image.
     const std::string greyscale = dir.file("grey.tga");
-    kroBytes grey = targaBlock(1, 1, 24, {1, 2, 3});
-    grey[2] = 3;
-    writeBytes(greyscale, grey);
+    kroTargaHeader grey = kroTargaHeader::trueColour(1, 1, 24);
+    grey.d_imageType = 3;
+    writeBytes(greyscale, targaBlock(grey, {1, 2, 3}));
     EXPECT_FALSE(loader.loadImageFromFile(greyscale.c_str()));
     expectEmpty(loader);
 }
@@ -212,7 +222,7 @@ TEST(kroTargaLoader, LoadImageFromFileDecodesThroughTheVirtualSlot) {
             return kroTargaLoader::loadImage(pData, maxLen);
         }
     };
-    kroScratchDir dir;
+    kroTempDirectory dir;
     writeBytes(dir.file("image.tga"), kSmallImage);
     Counting loader;
     EXPECT_TRUE(loader.loadImageFromFile(dir.file("image.tga").c_str()));
