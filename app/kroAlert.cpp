@@ -13,13 +13,11 @@ namespace {
 void* const kFont = GLUT_BITMAP_HELVETICA_12;
 void* const kIconFont = GLUT_BITMAP_HELVETICA_18;
 
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonHeight = 24;
-constexpr int kButtonGap = 8;
-constexpr int kUsualButtonWidth = 75;
-constexpr int kLabelPadding = 24;
-constexpr int kMinimumWidth = 200;
+// GLUT does not tell where a bitmap font's glyphs lie around the baseline; these are the
+// Helvetica bitmaps' own (descender of 12 pt, capitals of 12 and 18 pt).
+constexpr int kHelvetica12Descent = 4;
+constexpr int kHelvetica12CapHeight = 9;
+constexpr int kHelvetica18CapHeight = 14;
 
 // glutMainLoopEvent does not wait for events; without a pause the modal loop would spin a core.
 constexpr std::chrono::milliseconds kEventPause(10);
@@ -64,8 +62,9 @@ void outlineRect(int x, int y, int width, int height) {
     glEnd();
 }
 
-int lineCount(const std::string& text) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+kroAlertFont metricsOf(void* font, int descent, int capHeight) {
+    return {[font](const std::string& text) { return textWidth(font, text); },
+            glutBitmapHeight(font), descent, capHeight};
 }
 
 void ensureGlutInitialised() {
@@ -89,9 +88,7 @@ kroAlert::kroAlert(const char* title, const char* text, const char* button0Label
     for (const char* pLabel : {button0Label, button1Label, button2Label}) {
         if (pLabel == nullptr)
             break;
-        ButtonInfo button;
-        button.d_label = pLabel;
-        d_buttons.push_back(button);
+        d_labels.push_back(pLabel);
     }
 }
 
@@ -104,8 +101,12 @@ int kroAlert::Go() {
     std::fflush(stderr);
     ensureGlutInitialised();
     const int previousWindow = glutGetWindow();
-    layOut();
-    openWindow();
+    const IconInfo* pIcon = iconFor(d_type);
+    d_layout = kroAlertLayout::of(d_text, d_labels, d_buttonWidth,
+                                  pIcon != nullptr ? pIcon->d_glyph : nullptr,
+                                  metricsOf(kFont, kHelvetica12Descent, kHelvetica12CapHeight),
+                                  metricsOf(kIconFont, 0, kHelvetica18CapHeight));
+    openWindow(d_layout);
     d_armed = -1;
     d_chosen = -1;
     while (d_chosen < 0) {
@@ -120,45 +121,7 @@ int kroAlert::Go() {
     return d_chosen;
 }
 
-void kroAlert::layOut() {
-    int widest = 0;
-    for (const ButtonInfo& button : d_buttons)
-        widest = std::max(widest, textWidth(kFont, button.d_label) + kLabelPadding);
-    int buttonsWidth = kButtonGap * (countButtons() - 1);
-    for (ButtonInfo& button : d_buttons) {
-        const int fromLabel = textWidth(kFont, button.d_label) + kLabelPadding;
-        switch (d_buttonWidth) {
-        case kroWidthFromWidest:
-            button.d_width = widest;
-            break;
-        case kroWidthFromLabel:
-            button.d_width = fromLabel;
-            break;
-        default:
-            button.d_width = std::max(kUsualButtonWidth, fromLabel);
-            break;
-        }
-        buttonsWidth += button.d_width;
-    }
-
-    const int textLeft = iconFor(d_type) != nullptr ? kMargin + kIconSize + kMargin : kMargin;
-    const int textHeight = lineCount(d_text) * glutBitmapHeight(kFont);
-    const int contentHeight =
-        iconFor(d_type) != nullptr ? std::max(textHeight, kIconSize) : textHeight;
-    d_width = std::max({kMinimumWidth, textLeft + textWidth(kFont, d_text) + kMargin,
-                        kMargin + buttonsWidth + kMargin});
-    d_buttonTop = kMargin + contentHeight + kMargin;
-    d_height = d_buttonTop + kButtonHeight + kMargin;
-
-    // Right-aligned, as the default button is the last one.
-    int x = d_width - kMargin - buttonsWidth;
-    for (ButtonInfo& button : d_buttons) {
-        button.d_x = x;
-        x += button.d_width + kButtonGap;
-    }
-}
-
-void kroAlert::openWindow() {
+void kroAlert::openWindow(const kroAlertLayout& layout) {
     // Window creation reads GLUT's global initial settings; the program's are put back after.
     const int displayMode = glutGet(GLUT_INIT_DISPLAY_MODE);
     const int initX = glutGet(GLUT_INIT_WINDOW_X);
@@ -167,9 +130,10 @@ void kroAlert::openWindow() {
     const int initHeight = glutGet(GLUT_INIT_WINDOW_HEIGHT);
 
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(d_width, d_height);
-    glutInitWindowPosition(std::max(0, (glutGet(GLUT_SCREEN_WIDTH) - d_width) / 2),
-                           std::max(0, (glutGet(GLUT_SCREEN_HEIGHT) - d_height) / 3));
+    const kroAlertRect placed =
+        layout.placedOver(nullptr, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    glutInitWindowSize(placed.d_width, placed.d_height);
+    glutInitWindowPosition(placed.d_x, placed.d_y);
     d_windowID = glutCreateWindow(d_title.empty() ? d_text.c_str() : d_title.c_str());
 
     glutInitDisplayMode(static_cast<unsigned int>(displayMode));
@@ -211,9 +175,8 @@ void kroAlert::draw() const {
     glClear(GL_COLOR_BUFFER_BIT);
 
     drawIcon();
-    const int textLeft = iconFor(d_type) != nullptr ? kMargin + kIconSize + kMargin : kMargin;
     glColor3f(0.0f, 0.0f, 0.0f);
-    drawText(kFont, textLeft, kMargin + glutBitmapHeight(kFont) - 4, d_text);
+    drawText(kFont, d_layout.d_textX, d_layout.d_textBaseline, d_text);
     for (int i = 0; i < countButtons(); ++i)
         drawButton(i);
     glutSwapBuffers();
@@ -223,38 +186,25 @@ void kroAlert::drawIcon() const {
     const IconInfo* pIcon = iconFor(d_type);
     if (pIcon == nullptr)
         return;
+    const kroAlertRect& icon = d_layout.d_icon;
     glColor3f(pIcon->d_red, pIcon->d_green, pIcon->d_blue);
-    fillRect(kMargin, kMargin, kIconSize, kIconSize);
+    fillRect(icon.d_x, icon.d_y, icon.d_width, icon.d_height);
     glColor3f(1.0f, 1.0f, 1.0f);
-    const int glyphWidth = textWidth(kIconFont, pIcon->d_glyph);
-    drawText(kIconFont, kMargin + (kIconSize - glyphWidth) / 2, kMargin + kIconSize - 9,
-             pIcon->d_glyph);
+    drawText(kIconFont, d_layout.d_glyphX, d_layout.d_glyphBaseline, pIcon->d_glyph);
 }
 
 void kroAlert::drawButton(int index) const {
-    const ButtonInfo& button = d_buttons[static_cast<size_t>(index)];
+    const kroAlertLayout::Button& button = d_layout.d_buttons[static_cast<size_t>(index)];
+    const kroAlertRect& frame = button.d_frame;
     const float shade = index == d_armed ? 0.70f : 0.95f;
     glColor3f(shade, shade, shade);
-    fillRect(button.d_x, d_buttonTop, button.d_width, kButtonHeight);
+    fillRect(frame.d_x, frame.d_y, frame.d_width, frame.d_height);
     glColor3f(0.25f, 0.25f, 0.25f);
-    outlineRect(button.d_x, d_buttonTop, button.d_width, kButtonHeight);
+    outlineRect(frame.d_x, frame.d_y, frame.d_width, frame.d_height);
     if (index == defaultButton())
-        outlineRect(button.d_x + 1, d_buttonTop + 1, button.d_width - 2, kButtonHeight - 2);
+        outlineRect(frame.d_x + 1, frame.d_y + 1, frame.d_width - 2, frame.d_height - 2);
     glColor3f(0.0f, 0.0f, 0.0f);
-    const int labelWidth = textWidth(kFont, button.d_label);
-    drawText(kFont, button.d_x + (button.d_width - labelWidth) / 2,
-             d_buttonTop + (kButtonHeight + 9) / 2, button.d_label);
-}
-
-int kroAlert::buttonAt(int x, int y) const {
-    if (y < d_buttonTop || y >= d_buttonTop + kButtonHeight)
-        return -1;
-    for (int i = 0; i < countButtons(); ++i) {
-        const ButtonInfo& button = d_buttons[static_cast<size_t>(i)];
-        if (x >= button.d_x && x < button.d_x + button.d_width)
-            return i;
-    }
-    return -1;
+    drawText(kFont, button.d_labelX, button.d_labelBaseline, d_labels[static_cast<size_t>(index)]);
 }
 
 void kroAlert::displayCallback(void* pAlert) {
@@ -281,7 +231,7 @@ void kroAlert::mouseCallback(int button, int state, int x, int y, void* pAlert) 
     kroAlert& alert = *static_cast<kroAlert*>(pAlert);
     if (button != GLUT_LEFT_BUTTON)
         return;
-    const int under = alert.buttonAt(x, y);
+    const int under = alert.d_layout.buttonAt(x, y);
     if (state == GLUT_DOWN) {
         alert.d_armed = under;
     } else {

@@ -1,6 +1,8 @@
 #ifndef KRO_ALERT_H
 #define KRO_ALERT_H
 
+#include "app/kroAlertLayout.h"
+
 #include <string>
 #include <vector>
 
@@ -11,13 +13,6 @@ enum kroAlertType {
     kroIdeaAlert = 2,
     kroWarningAlert = 3,
     kroStopAlert = 4
-};
-
-// How wide an alert's buttons are.
-enum kroButtonWidth {
-    kroWidthAsUsual = 0,    // wide enough for the label, but never narrower than the usual width
-    kroWidthFromWidest = 1, // every button as wide as the widest label needs
-    kroWidthFromLabel = 2   // each button as wide as its own label needs
 };
 
 // A modal message box on freeglut: a small window of its own with a text and one to three
@@ -43,22 +38,14 @@ public:
     // returns, and the window that was current before is current again.
     int Go();
 
-    int countButtons() const { return static_cast<int>(d_buttons.size()); }
+    int countButtons() const { return static_cast<int>(d_labels.size()); }
 
 private:
-    struct ButtonInfo {
-        std::string d_label;
-        int d_x = 0; // left edge, in window pixels from the left
-        int d_width = 0;
-    };
-
-    void layOut();
-    void openWindow();
+    void openWindow(const kroAlertLayout& layout);
     void closeWindow();
     void draw() const;
     void drawIcon() const;
     void drawButton(int index) const;
-    int buttonAt(int x, int y) const;
     int defaultButton() const { return countButtons() - 1; }
 
     static void displayCallback(void* pAlert);
@@ -70,14 +57,12 @@ private:
     std::string d_text;
     kroButtonWidth d_buttonWidth;
     kroAlertType d_type;
-    std::vector<ButtonInfo> d_buttons;
+    std::vector<std::string> d_labels;
 
+    kroAlertLayout d_layout; // from Go on
     int d_windowID = 0;
     int d_previousCloseAction = 0;
-    int d_width = 0;
-    int d_height = 0;
-    int d_buttonTop = 0; // in window pixels from the top
-    int d_armed = -1;    // the button the mouse went down on
+    int d_armed = -1; // the button the mouse went down on
     int d_chosen = -1;
 };
 
