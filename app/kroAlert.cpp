@@ -106,7 +106,12 @@ int kroAlert::Go() {
                                   pIcon != nullptr ? pIcon->d_glyph : nullptr,
                                   metricsOf(kFont, kHelvetica12Descent, kHelvetica12CapHeight),
                                   metricsOf(kIconFont, 0, kHelvetica18CapHeight));
-    openWindow(d_layout);
+    // Over the window the user was looking at, where one was current.
+    kroAlertRect owner;
+    if (previousWindow != 0)
+        owner = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                 glutGet(GLUT_WINDOW_HEIGHT)};
+    openWindow(d_layout, previousWindow != 0 ? &owner : nullptr);
     d_armed = -1;
     d_chosen = -1;
     while (d_chosen < 0) {
@@ -121,7 +126,7 @@ int kroAlert::Go() {
     return d_chosen;
 }
 
-void kroAlert::openWindow(const kroAlertLayout& layout) {
+void kroAlert::openWindow(const kroAlertLayout& layout, const kroAlertRect* pOwner) {
     // Window creation reads GLUT's global initial settings; the program's are put back after.
     const int displayMode = glutGet(GLUT_INIT_DISPLAY_MODE);
     const int initX = glutGet(GLUT_INIT_WINDOW_X);
@@ -131,7 +136,7 @@ void kroAlert::openWindow(const kroAlertLayout& layout) {
 
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     const kroAlertRect placed =
-        layout.placedOver(nullptr, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        layout.placedOver(pOwner, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     glutInitWindowSize(placed.d_width, placed.d_height);
     glutInitWindowPosition(placed.d_x, placed.d_y);
     d_windowID = glutCreateWindow(d_title.empty() ? d_text.c_str() : d_title.c_str());

@@ -16,8 +16,9 @@ enum kroAlertType {
 };
 
 // A modal message box on freeglut: a small window of its own with a text and one to three
-// buttons in a row, the last being the default. Go shows it, writes the text to standard error
-// (for a user in a terminal, or on a display nobody looks at), runs GLUT's event loop until a
+// buttons in a row, the last being the default. It opens centred over the window that is current
+// when Go is called, or over the screen when none is. Go shows it, writes the text to standard
+// error (for a user in a terminal, or on a display nobody looks at), runs GLUT's event loop until a
 // button is chosen and returns the button's index. Enter and Space choose the last button,
 // Escape and closing the window the first; a click chooses the button it is released on.
 //
@@ -41,7 +42,7 @@ public:
     int countButtons() const { return static_cast<int>(d_labels.size()); }
 
 private:
-    void openWindow(const kroAlertLayout& layout);
+    void openWindow(const kroAlertLayout& layout, const kroAlertRect* pOwner);
     void closeWindow();
     void draw() const;
     void drawIcon() const;

@@ -171,4 +171,32 @@ TEST(kroAlertLayout, FindsTheButtonUnderAPixelAndNoneBetweenOrBesideThem) {
     for (const Case& c : cases)
         EXPECT_EQ(layout.buttonAt(c.d_x, c.d_y), c.d_button) << c.d_x << ", " << c.d_y;
 }
+TEST(kroAlertLayout, OpensCentredOverItsOwnerOrElseOverTheScreenAndNeverOffItsTopOrLeft) {
+    // 265 by 92.
+    const kroAlertLayout layout = kroAlertLayout::of("Choose one", {"One", "Two", "Three"},
+                                                     kroWidthAsUsual, "i", kTextFont, kIconFont);
+    struct Case {
+        const char* d_name;
+        bool d_owned;
+        kroAlertRect d_owner;
+        int d_x;
+        int d_y;
+    };
+    const Case cases[] = {
+        {"over the demo's window", true, {10, 50, 640, 480}, 10 + (640 - 265) / 2, 50 + 194},
+        {"over a window far from the screen's centre", true, {900, 700, 300, 200}, 917, 754},
+        {"over a window smaller than the alert", true, {100, 100, 65, 52}, 0, 80},
+        {"over a window at the screen's corner", true, {0, 0, 200, 60}, 0, 0},
+        {"without a window: the screen's middle, a third down",
+         false,
+         {},
+         (1280 - 265) / 2,
+         (1024 - 92) / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        const kroAlertRect placed = layout.placedOver(c.d_owned ? &c.d_owner : nullptr, 1280, 1024);
+        expectRect(placed, c.d_x, c.d_y, 265, 92);
+    }
+}
 } // namespace

@@ -315,7 +315,21 @@ TEST_F(TarvikRun, MissingTextureShowsTheAlertOnStandardErrorAndEnterEndsWithStat
     const unsigned long alert =
         kroXTools::findWindow(d_server.display(), kAlertPattern, kWindowTimeoutMs);
     ASSERT_NE(alert, 0u) << demo->standardError();
-    EXPECT_NE(mainWindow(), 0u) << "the alert comes up over the main window";
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << "the alert comes up over the main window";
+    // Centred over the demo's window, not over the screen (800 by 600 here, whose centre is far
+    // from the window's at 10, 50).
+    kroXTools::Geometry main;
+    kroXTools::Geometry over;
+    ASSERT_TRUE(kroXTools::geometry(d_server.display(), window, main));
+    ASSERT_TRUE(kroXTools::geometry(d_server.display(), alert, over));
+    EXPECT_EQ(main.d_width, kWidth);
+    EXPECT_GE(over.d_x, main.d_x);
+    EXPECT_GE(over.d_y, main.d_y);
+    EXPECT_LE(over.d_x + over.d_width, main.d_x + main.d_width);
+    EXPECT_LE(over.d_y + over.d_height, main.d_y + main.d_height);
+    EXPECT_NEAR(2 * over.d_x + over.d_width, 2 * main.d_x + main.d_width, 1);
+    EXPECT_NEAR(2 * over.d_y + over.d_height, 2 * main.d_y + main.d_height, 1);
 
     // Light grey with one button, and the text in black above it.
     kroXwdImage image;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -40,6 +42,29 @@ std::string kroXTools::windowName(const std::string& display, unsigned long wind
     if (!name.empty() && name.back() == '\n')
         name.pop_back();
     return name;
+}
+
+bool kroXTools::geometry(const std::string& display, unsigned long window, Geometry& geometry) {
+    // Lines of NAME=value: WINDOW, X, Y, WIDTH, HEIGHT, SCREEN.
+    std::istringstream lines(
+        run(display, "xdotool getwindowgeometry --shell " + std::to_string(window)));
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string::size_type equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        int* const pValue = name == "X"        ? &geometry.d_x
+                            : name == "Y"      ? &geometry.d_y
+                            : name == "WIDTH"  ? &geometry.d_width
+                            : name == "HEIGHT" ? &geometry.d_height
+                                               : nullptr;
+        if (pValue != nullptr) {
+            *pValue = std::atoi(line.c_str() + equals + 1);
+            ++found;
+        }
+    }
+    return found == 4;
 }
 
 void kroXTools::sendKeys(const std::string& display, unsigned long window,

@@ -14,6 +14,14 @@ std::string run(const std::string& display, const std::string& command);
 // 0 when there is none.
 unsigned long findWindow(const std::string& display, const std::string& pattern, int timeoutMs);
 std::string windowName(const std::string& display, unsigned long window);
+// Where the window lies on the screen, in pixels; false when the window could not be asked.
+struct Geometry {
+    int d_x = 0;
+    int d_y = 0;
+    int d_width = 0;
+    int d_height = 0;
+};
+bool geometry(const std::string& display, unsigned long window, Geometry& geometry);
 // Key names as xdotool takes them ("a", "A", "bracketleft", "Escape", "Return"), sent to the
 // window itself, in order.
 void sendKeys(const std::string& display, unsigned long window, const std::string& keys);
