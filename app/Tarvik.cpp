@@ -36,7 +36,6 @@ const char* const kTextureFileName = "tentacle.tga";
 constexpr unsigned char kEscapeKey = 27;
 
 constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
-constexpr float kCameraRadius = 20.0f;
 constexpr float kCameraHeight = 0.0f;
 constexpr float kTargetHeight = 8.0f;
 const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
@@ -153,12 +152,28 @@ void init() {
     glutReshapeFunc(reshapeFunc);
     glutIdleFunc(idleFunc);
     glutKeyboardFunc(keyboardFunc);
+    glutKeyboardUpFunc(keyboardUpFunc);
+    glutSpecialFunc(specialFunc);
+    glutSpecialUpFunc(specialUpFunc);
+    glutMouseFunc(mouseFunc);
+    glutMotionFunc(motionFunc);
+    glutPassiveMotionFunc(passiveMotionFunc);
+    glutMouseWheelFunc(mouseWheelFunc);
+    createPanel();
 }
 
 void uninit() {
     glutReshapeFunc(nullptr);
     glutIdleFunc(nullptr);
     glutKeyboardFunc(nullptr);
+    glutKeyboardUpFunc(nullptr);
+    glutSpecialFunc(nullptr);
+    glutSpecialUpFunc(nullptr);
+    glutMouseFunc(nullptr);
+    glutMotionFunc(nullptr);
+    glutPassiveMotionFunc(nullptr);
+    glutMouseWheelFunc(nullptr);
+    destroyPanel();
 }
 
 void processExitKey() {
@@ -175,6 +190,7 @@ void reshapeFunc(int width, int height) {
     const double divisor = height > 0 ? height : 1;
     gluPerspective(50.0, width / divisor, 1.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);
+    reshapePanel(width, height);
 }
 
 void idleFunc() {
@@ -210,8 +226,9 @@ void drawFrame() {
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    d_camera.moveTo(std::sin(kCameraAngle) * kCameraRadius, kCameraHeight,
-                    std::cos(kCameraAngle) * kCameraRadius);
+    const float radius = cameraRadius();
+    d_camera.moveTo(std::sin(kCameraAngle) * radius, kCameraHeight,
+                    std::cos(kCameraAngle) * radius);
     d_camera.pointAt(0.0f, kTargetHeight, 0.0f);
     d_camera.applyCamera();
     const kroPoint3D cameraPos(d_camera.x(), d_camera.y(), d_camera.z(), 1.0f);
@@ -226,7 +243,9 @@ void drawFrame() {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
 
+    const double renderStart = frameClock();
     tentacle.render(cameraPos, cameraRot, d_timeBase);
+    noteSkinningSeconds(frameClock() - renderStart);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -252,12 +271,16 @@ void displayFunc() {
     // The scene needs the window's context, so the first frame creates it.
     if (d_pBoneSystem == nullptr && !createScene())
         reportMissingTexture();
+    const double frameStart = frameClock();
     drawFrame();
+    drawPanel(frameStart);
     glutSwapBuffers();
     glutPostRedisplay();
 }
 
-void keyboardFunc(unsigned char key, int, int) {
+void keyboardFunc(unsigned char key, int x, int y) {
+    if (panelTakesKey(key, x, y))
+        return;
     if (key == kEscapeKey) {
         processExitKey();
         return;

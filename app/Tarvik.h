@@ -10,6 +10,8 @@
 
 #include <string>
 
+class kroPanel;
+
 // The demo's state: plain globals shared by the GLUT callbacks, all used on the GLUT thread. The
 // scene (demoScene()) keeps its shown preset and view turn in these globals, so changing either
 // the scene or the globals changes both.
@@ -45,6 +47,27 @@ void idleFunc();
 void displayFunc();
 void keyboardFunc(unsigned char key, int x, int y);
 
+// The live panel and the mouse. A press or a key goes to the panel first; what it does not take
+// is the demo's: a left-button drag turns the view as the view keys do, the wheel moves the
+// camera nearer or farther (see kroViewMouse).
+void keyboardUpFunc(unsigned char key, int x, int y);
+void specialFunc(int key, int x, int y);
+void specialUpFunc(int key, int x, int y);
+void mouseFunc(int button, int state, int x, int y);
+void motionFunc(int x, int y);
+void passiveMotionFunc(int x, int y);
+void mouseWheelFunc(int wheel, int direction, int x, int y);
+// True when the panel takes the key: its own key, or any while it has the keyboard.
+bool panelTakesKey(unsigned char key, int x, int y);
+// Made by init, for the current window, hidden; destroyed by uninit while the window's context
+// still exists. Null outside.
+void createPanel();
+void destroyPanel();
+kroPanel* demoPanel();
+void reshapePanel(int width, int height);
+// The camera's distance from the vertical axis: 20 until the wheel turns.
+float cameraRadius();
+
 // The parts of displayFunc, for tests and benchmarks that drive the demo without its loop.
 
 // The scene the globals show: every preset, the shown one, the view turn and what keys or a panel
@@ -66,5 +89,12 @@ bool createScene();
 // One frame into the back buffer, without the swap: the clock, the scene's advance (wave and
 // turn), then camera, light, the shown tentacle and the parameter bars. Needs the scene.
 void drawFrame();
+// Seconds of a steady clock, for frame times.
+double frameClock();
+// The CPU time of the frame's skinning, for the panel's figures.
+void noteSkinningSeconds(double seconds);
+// The frame's figures (frameStart from frameClock, to now) and the panel over the frame, when
+// it is shown, applying what the user changed on it to the scene.
+void drawPanel(double frameStart);
 
 #endif

@@ -19,8 +19,8 @@ int g_panels = 0;
 
 constexpr float kMargin = 4.0f;
 // Room right of the sliders for their labels.
-constexpr float kLabelWidth = 120.0f;
-constexpr float kPlotHeight = 40.0f;
+constexpr float kLabelWidth = 128.0f;
+constexpr float kPlotHeight = 36.0f;
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
 
@@ -99,6 +99,8 @@ void kroPanel::setVisible(bool visible) {
         io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
         d_heldButtons = 0;
+        d_unseenPresses = 0;
+        d_delayedReleases = 0;
     }
     d_visible = visible;
 }
@@ -162,10 +164,17 @@ bool kroPanel::mouse(int button, int state, int x, int y) {
         if (d_heldButtons == 0 && !over(x, y))
             return false;
         d_heldButtons |= bit;
+        d_unseenPresses |= bit;
     } else {
         if ((d_heldButtons & bit) == 0)
             return false;
         d_heldButtons &= ~bit;
+        if ((d_unseenPresses & bit) != 0) {
+            d_delayedReleases |= bit;
+            d_releaseX = x;
+            d_releaseY = y;
+            return true;
+        }
     }
     ImGui_ImplGLUT_MouseFunc(button, state, x, y);
     return true;
@@ -214,6 +223,12 @@ void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
+
+    d_unseenPresses = 0;
+    for (int button = 0; button < 3; ++button)
+        if ((d_delayedReleases & (1u << button)) != 0)
+            ImGui_ImplGLUT_MouseFunc(button, GLUT_UP, d_releaseX, d_releaseY);
+    d_delayedReleases = 0;
 }
 
 void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
@@ -230,7 +245,10 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         d_area = {position.x, position.y, position.x + size.x, position.y + size.y};
         ImGui::PushItemWidth(-kLabelWidth);
 
-        ImGui::Combo("preset", &values.d_preset, presetLabel, &d_presetLabels, kroPresetCount);
+        ImGui::TextUnformatted("preset");
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        ImGui::Combo("##preset", &values.d_preset, presetLabel, &d_presetLabels, kroPresetCount);
         ImGui::Text("%d vertices, %d triangles", values.d_vertices, values.d_triangles);
 
         ImGui::Separator();
@@ -267,7 +285,8 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         ImGui::PlotLines("skinning ms", stats.skinningHistoryMs(), kroFrameStats::kSlotCount,
                          stats.historyOffset(), nullptr, 0.0f, FLT_MAX, ImVec2(0.0f, kPlotHeight));
 
-        if (ImGui::CollapsingHeader("Keys and mouse", ImGuiTreeNodeFlags_DefaultOpen)) {
+        // Closed at first, so that the rest fits a window of the demo's usual height.
+        if (ImGui::CollapsingHeader("Keys and mouse")) {
             for (const KeyHelp& key : kKeys) {
                 ImGui::TextUnformatted(key.d_keys);
                 ImGui::SameLine(90.0f);

@@ -98,6 +98,12 @@ private:
     bool d_visible = false;
     // Buttons whose press the panel took, one bit each, until their release.
     unsigned d_heldButtons = 0;
+    // This Dear ImGui looks at the buttons once a frame, so a click whose press and release
+    // both come before the next frame would be lost: such a release waits for the frame after.
+    unsigned d_unseenPresses = 0;
+    unsigned d_delayedReleases = 0;
+    int d_releaseX = 0;
+    int d_releaseY = 0;
     Rect d_area;
     std::array<Rect, kShapeSliderCount> d_shapeSliders{};
     // Made once: the preset list is drawn every frame.

@@ -3,6 +3,7 @@
 
 #include "app/Tarvik.h"
 
+#include "app/kroPanel.h"
 #include "demo/kroPreset.h"
 #include "tests/support/kroGLTestContext.h"
 #include "tests/support/kroTestMath.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -520,5 +522,158 @@ TEST_F(TarvikScene, FirstFrameWithoutTheTextureAlertsOnStandardErrorAndExitsWith
             displayFunc();
         },
         ::testing::ExitedWithCode(0), "Missing\\.\\.\\.tentacle\\.tga");
+}
+// Brings the wheel back to the camera's default distance from wherever it stands: to the nearest
+// bound first, then as many notches back as that bound lies away.
+void wheelToDefaultDistance() {
+    for (int i = 0; i < 40; ++i)
+        mouseWheelFunc(0, 1, 0, 0);
+    for (int i = 0; i < 10; ++i)
+        mouseWheelFunc(0, -1, 0, 0);
+}
+
+TEST_F(TarvikScene, AFrameAfterThePanelWasShownAndHiddenIsTheFrameOfOneNeverShown) {
+    struct Case {
+        const char* d_name;
+        bool d_textured;
+        bool d_wireframe;
+        bool d_boneLines;
+    };
+    const Case cases[] = {{"as at start", true, false, false}, {"outlined", false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        d_pTentacle1->setTextured(c.d_textured);
+        d_pTentacle1->setShowWireframe(c.d_wireframe);
+        d_pTentacle1->setShowBonesAsLines(c.d_boneLines);
+        // The clock stands after this first step, so every later frame is the same picture.
+        pass(1234);
+        drawFrame();
+        drawFrame();
+        const std::vector<GLubyte> never = kroGLTestContext::readBackBuffer();
+
+        createPanel();
+        reshapePanel(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+        EXPECT_TRUE(panelTakesKey('h', 0, 0));
+        for (int i = 0; i < 2; ++i) {
+            drawFrame();
+            drawPanel(frameClock());
+        }
+        EXPECT_NE(kroGLTestContext::readBackBuffer(), never) << "the panel is drawn";
+        demoPanel()->setVisible(false);
+        drawFrame();
+        drawPanel(frameClock());
+        EXPECT_EQ(kroGLTestContext::readBackBuffer(), never);
+        destroyPanel();
+    }
+}
+
+TEST_F(TarvikScene, LeftDragTurnsTheViewHalfADegreeAPixelAndStopsTheAutomaticTurn) {
+    drawFrame();
+    pass(100);
+    drawFrame();
+    const float reached = d_viewAngle;
+    ASSERT_NEAR(reached, -3.0f, 1e-5);
+
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 50);
+    EXPECT_TRUE(d_autoRotate) << "a press alone turns nothing";
+    motionFunc(130, 80);
+    EXPECT_FALSE(d_autoRotate);
+    EXPECT_NEAR(d_viewAngle, reached + 15.0f, 1e-5);
+    pass(100);
+    drawFrame();
+    EXPECT_NEAR(d_viewAngle, reached + 15.0f, 1e-5);
+    motionFunc(110, 0);
+    EXPECT_NEAR(d_viewAngle, reached + 5.0f, 1e-5);
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_UP, 110, 0);
+    motionFunc(300, 0);
+    EXPECT_NEAR(d_viewAngle, reached + 5.0f, 1e-5);
+
+    // Other buttons turn nothing.
+    mouseFunc(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 50);
+    motionFunc(150, 50);
+    mouseFunc(GLUT_RIGHT_BUTTON, GLUT_UP, 150, 50);
+    EXPECT_NEAR(d_viewAngle, reached + 5.0f, 1e-5);
+}
+
+TEST_F(TarvikScene, WheelMovesTheCameraAlongItsLineOfSightBetweenBoundsAndBackExactly) {
+    wheelToDefaultDistance();
+    drawFrame();
+    const float x = d_camera.x();
+    const float z = d_camera.z();
+    // Exactly where the camera stood before there was a wheel.
+    EXPECT_EQ(x, std::sin(2.3561945f) * 20.0f);
+    EXPECT_EQ(z, std::cos(2.3561945f) * 20.0f);
+
+    struct Case {
+        const char* d_name;
+        std::function<void()> d_notch;
+        double d_ratio; // of the distance after the notch to the one before
+    };
+    const Case cases[] = {
+        {"wheel callback, away", [] { mouseWheelFunc(0, 1, 5, 5); }, 1.0 / 1.1},
+        {"wheel callback, towards", [] { mouseWheelFunc(0, -1, 5, 5); }, 1.1},
+        {"button 4", [] { mouseFunc(3, GLUT_DOWN, 5, 5), mouseFunc(3, GLUT_UP, 5, 5); }, 1.0 / 1.1},
+        {"button 5", [] { mouseFunc(4, GLUT_DOWN, 5, 5), mouseFunc(4, GLUT_UP, 5, 5); }, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        drawFrame();
+        const double before = std::hypot(d_camera.x(), d_camera.z());
+        c.d_notch();
+        drawFrame();
+        EXPECT_NEAR(std::hypot(d_camera.x(), d_camera.z()) / before, c.d_ratio, 1e-5);
+        // Along the same line: only the distance changes.
+        EXPECT_NEAR(d_camera.x() / d_camera.z(), x / z, 1e-5);
+        EXPECT_EQ(d_camera.y(), 0.0f);
+    }
+    EXPECT_EQ(d_camera.x(), x);
+    EXPECT_EQ(d_camera.z(), z);
+
+    for (int i = 0; i < 30; ++i)
+        mouseWheelFunc(0, 1, 5, 5);
+    drawFrame();
+    EXPECT_NEAR(std::hypot(d_camera.x(), d_camera.z()), 20.0 / std::pow(1.1, 10), 1e-4);
+    for (int i = 0; i < 40; ++i)
+        mouseWheelFunc(0, -1, 5, 5);
+    drawFrame();
+    EXPECT_NEAR(std::hypot(d_camera.x(), d_camera.z()), 20.0 * std::pow(1.1, 15), 1e-3);
+    wheelToDefaultDistance();
+}
+
+TEST_F(TarvikScene, PanelSliderSetsTheShownShapeAsTheKeysDoAndHoldsTheKeysWhileDragged) {
+    createPanel();
+    // Larger than the test window, so that the whole panel lies at positive coordinates.
+    reshapePanel(640, 480);
+    keyboardFunc('h', 0, 0);
+    ASSERT_TRUE(demoPanel()->visible());
+    expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
+    drawPanel(frameClock());
+
+    const kroPanel::Rect slider = demoPanel()->shapeSliderRect(0);
+    const int y = static_cast<int>((slider.d_top + slider.d_bottom) / 2.0f);
+    const int x = static_cast<int>((slider.d_left + slider.d_right) / 2.0f);
+    passiveMotionFunc(x, y);
+    drawPanel(frameClock());
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    drawPanel(frameClock());
+    // Past the slider's left end: 0, where the keys stop too.
+    motionFunc(static_cast<int>(slider.d_left) - 40, y);
+    drawPanel(frameClock());
+    EXPECT_EQ(d_pTentacle1->baseRadius(), 0.0f);
+    EXPECT_TRUE(d_autoRotate) << "a drag on the panel does not turn the view";
+    keyboardFunc('a', 0, 0);
+    keyboardUpFunc('a', 0, 0);
+    EXPECT_EQ(d_pTentacle1->baseRadius(), 0.0f) << "the held slider has the keyboard";
+
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_UP, static_cast<int>(slider.d_left) - 40, y);
+    drawPanel(frameClock());
+    drawPanel(frameClock());
+    keyboardFunc('a', 0, 0);
+    keyboardUpFunc('a', 0, 0);
+    EXPECT_FLOAT_EQ(d_pTentacle1->baseRadius(), 0.1f);
+    expectShape(*d_pTentacle1, 0.1f, 20.0f, 0.7f, 0.6f);
+    keyboardFunc('H', 0, 0);
+    EXPECT_FALSE(demoPanel()->visible());
+    destroyPanel();
 }
 } // namespace

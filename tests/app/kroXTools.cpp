@@ -72,6 +72,29 @@ void kroXTools::sendKeys(const std::string& display, unsigned long window,
     run(display, "xdotool key --delay 1 --window " + std::to_string(window) + " " + keys);
 }
 
+void kroXTools::movePointer(const std::string& display, unsigned long window, int x, int y) {
+    run(display, "xdotool mousemove --sync --window " + std::to_string(window) + " " +
+                     std::to_string(x) + " " + std::to_string(y));
+}
+
+void kroXTools::pressButton(const std::string& display, int button) {
+    run(display, "xdotool mousedown " + std::to_string(button));
+}
+
+void kroXTools::releaseButton(const std::string& display, int button) {
+    run(display, "xdotool mouseup " + std::to_string(button));
+}
+
+void kroXTools::clickButton(const std::string& display, int button) {
+    run(display, "xdotool click " + std::to_string(button));
+}
+
+void kroXTools::resizeWindow(const std::string& display, unsigned long window, int width,
+                             int height) {
+    run(display, "xdotool windowsize --sync " + std::to_string(window) + " " +
+                     std::to_string(width) + " " + std::to_string(height));
+}
+
 bool kroXTools::screenshot(const std::string& display, unsigned long window, kroXwdImage& image) {
     return image.read(run(display, "xwd -silent -id " + std::to_string(window)));
 }

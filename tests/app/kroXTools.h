@@ -25,6 +25,15 @@ bool geometry(const std::string& display, unsigned long window, Geometry& geomet
 // Key names as xdotool takes them ("a", "A", "bracketleft", "Escape", "Return"), sent to the
 // window itself, in order.
 void sendKeys(const std::string& display, unsigned long window, const std::string& keys);
+// The pointer, as a user moves it: to x, y of the window's own pixels from its top left, then a
+// button (1 left, 4 and 5 the wheel's notches away from and towards the user) down or up. Each
+// returns once the X server has the event; when the program sees it is up to the program.
+void movePointer(const std::string& display, unsigned long window, int x, int y);
+void pressButton(const std::string& display, int button);
+void releaseButton(const std::string& display, int button);
+void clickButton(const std::string& display, int button);
+// The window's size, as a user drags its corner.
+void resizeWindow(const std::string& display, unsigned long window, int width, int height);
 // The window's picture; false when it could not be taken.
 bool screenshot(const std::string& display, unsigned long window, kroXwdImage& image);
 } // namespace kroXTools
