@@ -27,12 +27,15 @@ public:
     virtual ~kroGLTexture();
 
     // Uploads the block into this texture name, which stays bound to GL_TEXTURE_2D, and sets its
-    // wrap modes and filters and the unit's environment mode GL_MODULATE; GL_UNPACK_ALIGNMENT is
-    // left at 1. Each side becomes the smallest power of two not below the side (capped by
-    // kSizeCap and GL_MAX_TEXTURE_SIZE); a block of another size is resampled into a temporary
-    // buffer, the block itself is never changed. A mipmap minification filter gets the whole
-    // mipmap chain, any other filter level 0 only. The block must hold pixels. Returns true: GL
-    // and GLU errors are not examined.
+    // wrap modes and filters and the unit's environment mode GL_MODULATE. Each side becomes the
+    // smallest power of two not below the side (capped by kSizeCap and GL_MAX_TEXTURE_SIZE); a
+    // block of another size is resampled into a temporary buffer, the block itself is never
+    // changed. A mipmap minification filter gets the whole mipmap chain, any other filter level 0
+    // only. The block must hold a buffer; an empty one (0 by n) gives an empty texture, every
+    // level 0 by 0. Whatever pixel-store state the caller set, pack and unpack, is used for
+    // nothing and is the same afterwards, except GL_UNPACK_ALIGNMENT, which is left at 1.
+    // False when the resampled copy cannot be allocated or GLU's scaler or mipmap builder fails
+    // (out of memory); the texture is then empty, not partly loaded. GL errors are not examined.
     bool loadTexture(const kroRAMTexture& ram, long magFilter = 0, long minFilter = 0,
                      long wrapS = GL_REPEAT, long wrapT = GL_REPEAT);
     // Binds the name to GL_TEXTURE_2D and returns true, or returns false without a name. It does
@@ -48,6 +51,10 @@ public:
     GLuint textureID() const { return d_textureID; }
 
 private:
+    // Resamples and loads a block of at least 1 by 1 under tight pixel-store settings; false when
+    // GLU fails.
+    bool upload(const GLubyte* pImageRGBA, int width, int height, long minFilter);
+
     GLuint d_textureID = 0;
 };
 

@@ -30,7 +30,7 @@ void kroRAMTexture::clear() {
 
 bool kroRAMTexture::set(GLubyte* pImageRGBA, int width, int height) {
     KRO_ASSERT(pImageRGBA != 0);
-    KRO_ASSERT(width > 0 && height > 0);
+    KRO_ASSERT(width >= 0 && height >= 0);
     // Freeing first and then adopting would leave a dangling buffer if it is the one held.
     if (pImageRGBA != d_pImageRGBA.get())
         d_pImageRGBA.reset(pImageRGBA);

@@ -24,7 +24,8 @@ public:
     // Frees the buffer; afterwards the pointer is null and the size 0 by 0.
     void clear();
     // Frees the buffer held and adopts pImageRGBA (allocated with new[], not null) as width ×
-    // height pixels, both at least 1. Adopting the buffer already held keeps it. Returns true.
+    // height pixels, neither negative: a block of 0 by n pixels is an empty texture. Adopting the
+    // buffer already held keeps it. Returns true.
     bool set(GLubyte* pImageRGBA, int width, int height);
 
     int width() const { return d_width; }

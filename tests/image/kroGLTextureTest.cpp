@@ -4,11 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 using kroGLTextureTest = kroGLTest;
 using kroGLTextureDeathTest = kroGLTest;
+
+namespace {
+GLint pixelStore(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Caps the process's address space a little above what it uses now, and has every allocation of
+// 32 KiB or more mapped on its own, so that any larger one from here on fails.
+void limitAddressSpace(long headroomBytes) {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroomBytes;
+    const rlimit cap = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0)
+        std::abort();
+}
+} // namespace
 
 TEST(kroGLTexture, TargetSizeIsThePowerOfTwoAtOrAboveTheCappedSide) {
     struct Case {
@@ -156,6 +183,106 @@ TEST_F(kroGLTextureTest, ResamplingStaysInsideItsBufferWhateverThePackAlignment)
     EXPECT_EQ(boundLevelHeight(0), 4);
     EXPECT_EQ(boundLevelTexels(0), std::vector<GLubyte>({10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30,
                                                          40, 10, 20, 30, 40}));
+}
+
+TEST_F(kroGLTextureTest, UploadReadsTheBlockWhateverUnpackStateTheCallerLeft) {
+    // Each setting, left behind, would make GL or GLU read rows from elsewhere than the block:
+    // a row length of 4 Mi texels far outside it.
+    struct Setting {
+        const char* name;
+        GLenum parameter;
+        GLint value;
+    };
+    const Setting settings[] = {
+        {"row length 4 Mi", GL_UNPACK_ROW_LENGTH, 1 << 22},
+        {"row length 3", GL_UNPACK_ROW_LENGTH, 3},
+        {"skip rows", GL_UNPACK_SKIP_ROWS, 1},
+        {"skip pixels", GL_UNPACK_SKIP_PIXELS, 1},
+        {"pack row length 4 Mi", GL_PACK_ROW_LENGTH, 1 << 22},
+        {"pack skip rows", GL_PACK_SKIP_ROWS, 1},
+    };
+    // Straight from the block, through the mipmap builder, and resampled first.
+    struct Upload {
+        const char* name;
+        int width;
+        int height;
+        long minFilter;
+    };
+    const Upload uploads[] = {
+        {"level 0", 2, 256, GL_NEAREST},
+        {"mipmaps", 2, 256, 0},
+        {"resampled", 3, 5, GL_NEAREST},
+        {"resampled mipmaps", 3, 5, 0},
+    };
+    for (const Upload& u : uploads) {
+        const kroRAMTexture ram(newPatternRGBA(u.width, u.height), u.width, u.height);
+        const kroGLTexture reference(ram, 0, u.minFilter);
+        const std::vector<GLubyte> expected = boundLevelTexels(0);
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(testing::Message() << u.name << ", " << s.name);
+            glPixelStorei(s.parameter, s.value);
+            kroGLTexture texture;
+            EXPECT_TRUE(texture.loadTexture(ram, 0, u.minFilter));
+            EXPECT_EQ(pixelStore(s.parameter), s.value) << "the caller's setting is restored";
+            glPixelStorei(s.parameter, 0);
+            EXPECT_EQ(boundLevelTexels(0), expected);
+        }
+    }
+    EXPECT_EQ(pixelStore(GL_UNPACK_ALIGNMENT), 1);
+}
+
+TEST_F(kroGLTextureTest, AnEmptyBlockGivesAnEmptyTexture) {
+    const long minFilters[] = {GL_NEAREST, 0};
+    for (const long minFilter : minFilters) {
+        SCOPED_TRACE(testing::Message() << "minification " << minFilter);
+        const kroRAMTexture before(newPatternRGBA(4, 4), 4, 4);
+        const kroRAMTexture empty(new GLubyte[0], 0, 3);
+        kroGLTexture texture(before, 0, minFilter);
+        ASSERT_EQ(boundLevelWidth(0), 4);
+        EXPECT_TRUE(texture.loadTexture(empty, 0, minFilter));
+        for (int level = 0; level < 3; ++level) {
+            EXPECT_EQ(boundLevelWidth(level), 0) << "level " << level;
+            EXPECT_EQ(boundLevelHeight(level), 0) << "level " << level;
+        }
+    }
+}
+
+TEST_F(kroGLTextureDeathTest, AFailedUploadReportsFalseAndLeavesAnEmptyTexture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    // The resampled copy (256 KiB here) and GLU's working buffers (the scaler's 8 MB for 1000 by
+    // 1000, the mipmap builder's 64 KiB for the second level of 256 by 256) are allocated during
+    // the upload; with the address space capped they cannot be had. The texture held a 4 by 4
+    // image before.
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        long minFilter;
+        long headroomBytes;
+    };
+    const Case cases[] = {
+        {"resampled copy", 1000, 1000, GL_NEAREST, 64 * 1024},
+        {"scaler", 1000, 1000, GL_NEAREST, 1024 * 1024},
+        {"mipmap builder", 256, 256, GL_LINEAR_MIPMAP_LINEAR, 32 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                const kroRAMTexture before(newPatternRGBA(4, 4), 4, 4);
+                const kroRAMTexture ram(newPatternRGBA(c.width, c.height), c.width, c.height);
+                kroGLTexture texture(before, 0, c.minFilter);
+                limitAddressSpace(c.headroomBytes);
+                const bool loaded = texture.loadTexture(ram, 0, c.minFilter);
+                std::fprintf(stderr, "loaded %d, level 0 %d by %d, level 2 %d by %d\n", loaded,
+                             boundLevelWidth(0), boundLevelHeight(0), boundLevelWidth(2),
+                             boundLevelHeight(2));
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "loaded 0, level 0 0 by 0, level 2 0 by 0");
+    }
 }
 
 TEST_F(kroGLTextureTest, OwnsOneNameAndSelectsIt) {

@@ -39,9 +39,34 @@ TEST(kroRAMTexture, SetAndClearReplaceAndFreeThePixels) {
     block.clear();
 }
 
+TEST(kroRAMTexture, AnEmptyBlockIsAnEmptyTexture) {
+    struct Case {
+        int width;
+        int height;
+    };
+    const Case cases[] = {{0, 5}, {5, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+        GLubyte* pEmpty = new GLubyte[0];
+        const kroRAMTexture block(pEmpty, c.width, c.height);
+        EXPECT_EQ(block.getImageRGBA(), pEmpty);
+        EXPECT_EQ(block.width(), c.width);
+        EXPECT_EQ(block.height(), c.height);
+        const kroRAMTexture copy(block);
+        EXPECT_EQ(copy.width(), c.width);
+        EXPECT_EQ(copy.height(), c.height);
+
+        kroRAMTexture replaced(newPatternRGBA(2, 2), 2, 2);
+        EXPECT_TRUE(replaced.set(new GLubyte[0], c.width, c.height));
+        EXPECT_EQ(replaced.width(), c.width);
+        EXPECT_EQ(replaced.height(), c.height);
+    }
+}
+
 TEST(kroRAMTextureDeathTest, MisuseIsAProgrammingError) {
     EXPECT_DEATH(kroRAMTexture(nullptr, 1, 1), "\"pImageRGBA != 0\".*kroRAMTexture::set");
-    EXPECT_DEATH(kroRAMTexture(newPatternRGBA(1, 1), 0, 1), "\"width > 0 && height > 0\"");
+    EXPECT_DEATH(kroRAMTexture(newPatternRGBA(1, 1), -1, 1), "\"width >= 0 && height >= 0\"");
+    EXPECT_DEATH(kroRAMTexture(newPatternRGBA(1, 1), 1, -1), "\"width >= 0 && height >= 0\"");
     EXPECT_DEATH(
         {
             auto* pBlock = new kroRAMTexture(newPatternRGBA(1, 1), 1, 1);
