@@ -4,6 +4,8 @@
 #include "image/kroTargaHeader.h"
 #include "math/kroAssert.h"
 
+#include <sys/stat.h>
+
 namespace {
 constexpr int kHeaderSize = kroTargaHeader::kSize;
 
@@ -30,6 +32,13 @@ bool kroTargaLoader::loadImage(const char* pData, int maxLen) {
 bool kroTargaLoader::loadImageFromFile(const char* path) {
     if (path == nullptr)
         return false;
+    // Whatever its header says, such a file cannot hold an image this reader takes, and reading
+    // it whole first would cost its size in memory.
+    struct stat status;
+    if (stat(path, &status) == 0 && status.st_size > kLargestFileLength) {
+        resetRGBA();
+        return false;
+    }
     const kroFileLoader file(path);
     if (file.length() <= 0)
         return false;

@@ -15,12 +15,19 @@ public:
     kroTargaLoader() = default;
     ~kroTargaLoader() override = default;
 
+    // The longest file loadImageFromFile reads, in bytes: the largest image accepted (1048575
+    // pixels of 4 bytes) after the header and the longest image ID, with room for the areas a
+    // TGA 2.0 file may end with (developer area, extension area and its tables, footer).
+    static constexpr long long kLargestFileLength = 18 + 255 + 1048575LL * 4 + (1 << 20);
+
     // pData must not be null. Any image held before is freed, whether or not the block is
     // accepted; on false the loader is empty.
     bool loadImage(const char* pData, int maxLen) override;
     // Reads the whole file and decodes it through loadImage. False when path is null or the file
     // cannot be read or is empty; the loader is then left as it was, an image decoded earlier
-    // included. Otherwise the result of loadImage.
+    // included. A file longer than kLargestFileLength is refused from its size without being
+    // read: false, with the loader empty as after a refused header. Otherwise the result of
+    // loadImage.
     virtual bool loadImageFromFile(const char* path);
 
 protected:

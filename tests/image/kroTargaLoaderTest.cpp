@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -210,6 +211,47 @@ TEST(kroTargaLoader, LoadsFilesAndKeepsItsImageWhenTheFileCannotBeRead) {
     writeBytes(greyscale, targaBlock(grey, {1, 2, 3}));
     EXPECT_FALSE(loader.loadImageFromFile(greyscale.c_str()));
     expectEmpty(loader);
+}
+
+TEST(kroTargaLoader, RefusesFilesLongerThanTheLargestImageFromTheirSize) {
+    // TGA 2.0 ends a file with an extension area of 495 bytes and a footer of 26.
+    constexpr long long kExtensionAndFooter = 495 + 26;
+    EXPECT_GE(kroTargaLoader::kLargestFileLength, 18 + 255 + 1048575LL * 4 + kExtensionAndFooter)
+        << "the largest image with the longest ID and the trailing areas fits";
+
+    kroTempDirectory dir;
+    // 1023 by 1025: 1048575 pixels, the most accepted.
+    const kroTargaHeader largestHeader = kroTargaHeader::trueColour(1023, 1025, 32, 255);
+    const kroBytes largest = targaBlock(
+        largestHeader, kroBytes(255 + std::size_t(1048575) * 4 + kExtensionAndFooter, 0x40));
+    struct Case {
+        const char* name;
+        kroBytes contents;
+        // The file is extended (sparse, with zeros) to this length; 0 keeps it as written.
+        long long length;
+        int width;
+    };
+    const Case cases[] = {
+        {"largest image, longest ID, extension area and footer", largest, 0, 1023},
+        {"2 by 2 image extended to the longest length", targaBlock(2, 2, 24, kroBytes(12, 1)),
+         kroTargaLoader::kLargestFileLength, 2},
+        {"one byte longer", targaBlock(2, 2, 24, kroBytes(12, 1)),
+         kroTargaLoader::kLargestFileLength + 1, -1},
+        {"2 GiB", targaBlock(2, 2, 24, kroBytes(12, 1)), (1LL << 31) - 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("image.tga");
+        writeBytes(path, c.contents);
+        if (c.length != 0)
+            std::filesystem::resize_file(path, static_cast<std::uintmax_t>(c.length));
+        kroTargaLoader loader;
+        ASSERT_TRUE(decode(loader, kSmallImage));
+        EXPECT_EQ(loader.loadImageFromFile(path.c_str()), c.width != -1);
+        EXPECT_EQ(loader.getWidth(), c.width);
+        if (c.width == -1)
+            expectEmpty(loader);
+    }
 }
 
 TEST(kroTargaLoader, LoadImageFromFileDecodesThroughTheVirtualSlot) {
