@@ -13,6 +13,7 @@ constexpr double kWaveFrequency = 0.333;     // waves per second
 constexpr double kWaveAmplitude = 90.0;      // degrees
 constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
 constexpr float kUprightAngle = -90.0f;      // about x: the tentacle is built along its own +z
+constexpr float kFullTurn = 360.0f;
 } // namespace
 
 kroDemoScene::kroDemoScene(const kroTextureObject* pTexture)
@@ -138,8 +139,14 @@ void kroDemoScene::advance(double time, float elapsed) {
         tentacle.getBone(i)->d_rotation = wave;
 
     if (*d_view.d_pAutoRotate) {
-        *d_view.d_pAutoViewAngle = *d_view.d_pAutoViewAngle + elapsed * kAutoRotationSpeed;
-        *d_view.d_pViewAngle = *d_view.d_pAutoViewAngle;
+        float angle = *d_view.d_pAutoViewAngle + elapsed * kAutoRotationSpeed;
+        // A float that only grew would soon be too coarse for a frame's step: kept within a
+        // turn, the angle stays as fine as at the start. fmod is exact, and within the first
+        // turn nothing changes at all.
+        if (std::fabs(angle) >= kFullTurn)
+            angle = std::fmod(angle, kFullTurn);
+        *d_view.d_pAutoViewAngle = angle;
+        *d_view.d_pViewAngle = angle;
     }
 
     tentacle.rotTo(kroQuat(kUprightAngle, 1.0f, 0.0f, 0.0f));
@@ -147,5 +154,8 @@ void kroDemoScene::advance(double time, float elapsed) {
 }
 
 void kroDemoScene::advance(const kroTimeBase& clock) {
-    advance(clock.getCurrentFrameBase() + clock.getCurrentFrameOffset(), clock.getLastFrameDelta());
+    // In double: a float sum of the whole and the fractional seconds would lose the fraction
+    // after days.
+    advance(static_cast<double>(clock.getCurrentFrameBase()) + clock.getCurrentFrameOffset(),
+            clock.getLastFrameDelta());
 }

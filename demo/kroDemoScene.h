@@ -87,8 +87,9 @@ public:
     // One frame's change of the scene, at time seconds since the start, elapsed seconds after
     // the previous frame: every bone of the shown preset but the first gets the wave's bend
     // about its y axis (so the bends add up along the chain: 90 degrees at the peaks, 0.333
-    // waves a second); the automatic turn, when on, goes on at −30 degrees a second and is the
-    // view angle; the shown preset is stood up (its +z along the world's +y) and turned by the
+    // waves a second); the automatic turn, when on, goes on at −30 degrees a second, kept within
+    // one turn either way (so it stays as precise however long the demo runs), and is the view
+    // angle; the shown preset is stood up (its +z along the world's +y) and turned by the
     // view angle. Presets not shown keep their bones and orientation.
     void advance(double time, float elapsed);
     // The same at the frame the clock last updated (its frame base and offset, in seconds, and

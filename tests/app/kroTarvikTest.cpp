@@ -198,16 +198,20 @@ TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
 TEST_F(TarvikScene, FrameBendsEveryBoneButTheFirstOfTheShownTentacleWithTheClocksWave) {
     const kroQuat firstBone(30.0f, 1.0f, 0.0f, 0.0f);
     d_pTentacle1->getBone(0)->d_rotation = firstBone;
-    pass(1234);
-    drawFrame();
+    // Milliseconds since the clock's start; after 12 and 20 days a float sum of the clock's whole
+    // and fractional seconds would miss the fraction.
+    for (int ms : {1234, 12 * 86400000 + 31, 20 * 86400000 + 62}) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        s_nowMS = ms;
+        drawFrame();
 
-    const double half = std::sin(2.0 * kPi * 0.333 * 1.234) * 90.0 * kPi / 360.0;
-    const kroQuat wave = quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
-                                            static_cast<float>(std::sin(half)), 0.0f);
-    EXPECT_QUAT_NEAR(d_pTentacle1->getBone(0)->d_rotation, firstBone, 0.0f);
-    for (int i = 1; i < d_pTentacle1->countBones(); ++i)
-        EXPECT_QUAT_NEAR(d_pTentacle1->getBone(i)->d_rotation, wave, kFloatTolerance)
-            << "bone " << i;
+        const double half = std::sin(2.0 * kPi * 0.333 * (ms / 1000.0)) * 90.0 * kPi / 360.0;
+        const kroQuat wave = quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
+                                                static_cast<float>(std::sin(half)), 0.0f);
+        EXPECT_QUAT_NEAR(d_pTentacle1->getBone(0)->d_rotation, firstBone, 0.0f);
+        for (int i = 1; i < d_pTentacle1->countBones(); ++i)
+            EXPECT_QUAT_NEAR(d_pTentacle1->getBone(i)->d_rotation, wave, 2e-5f) << "bone " << i;
+    }
     for (int i = 0; i < d_pTentacle2->countBones(); ++i)
         EXPECT_QUAT_NEAR(d_pTentacle2->getBone(i)->d_rotation, kroQuat(), 0.0f)
             << "a preset not shown keeps its bones";
@@ -321,6 +325,23 @@ TEST_F(TarvikScene, AutomaticRotationTurnsThirtyDegreesASecondUntilTheViewIsTurn
     drawFrame();
     EXPECT_NEAR(d_viewAngle, -7.7f, 1e-5);
     EXPECT_EQ(d_autoViewAngle, d_viewAngle);
+}
+
+TEST_F(TarvikScene, AutomaticRotationKeepsItsSpeedAfterDaysOfRunning) {
+    // Three days in frames an hour apart, then a second of frames a millisecond apart.
+    for (int hour = 0; hour <= 72; ++hour) {
+        pass(hour == 0 ? 0 : 3600000);
+        drawFrame();
+    }
+    EXPECT_LE(std::fabs(d_autoViewAngle), 360.0f) << "kept within a turn";
+    const float before = d_viewAngle;
+    for (int ms = 0; ms < 1000; ++ms) {
+        pass(1);
+        drawFrame();
+    }
+    double turned = std::fmod(d_viewAngle - before, 360.0);
+    turned += turned > 180.0 ? -360.0 : turned <= -180.0 ? 360.0 : 0.0;
+    EXPECT_NEAR(turned, -30.0, 0.01);
 }
 
 TEST_F(TarvikScene, ParameterKeysStepOneValueOfTheShownTentacleInEitherCase) {

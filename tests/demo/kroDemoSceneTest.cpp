@@ -4,6 +4,7 @@
 #include "demo/kroDemoScene.h"
 
 #include "demo/kroPreset.h"
+#include "scene/kroTimeBase.h"
 #include "tests/support/kroTestMath.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,35 @@ void expectShape(const kroTentacle& tentacle, const float (&values)[4]) {
 void expectRowShape(const kroTentacle& tentacle, const kroPreset& row) {
     expectShape(tentacle,
                 {row.d_baseRadius, row.d_length, row.d_boneLengthRatio, row.d_boneRadiusRatio});
+}
+
+// A clock of whole seconds whose milliseconds the test sets, counting from 0.
+class kroTestClock : public kroTimeBase {
+public:
+    kroTestClock() : kroTimeBase(1000, startingAtZero()) {}
+
+    void frameAt(int ms) {
+        s_nowMS = ms;
+        updateFrameValues(true);
+    }
+
+private:
+    static inline int s_nowMS = 0;
+    static int now() { return s_nowMS; }
+    static MillisecondSource startingAtZero() {
+        s_nowMS = 0;
+        return &now;
+    }
+};
+
+// The turn from one angle to another, the short way round.
+double turnBetween(double from, double to) {
+    double turn = std::fmod(to - from, 360.0);
+    if (turn > 180.0)
+        turn -= 360.0;
+    if (turn <= -180.0)
+        turn += 360.0;
+    return turn;
 }
 
 class DemoScene : public ::testing::Test {
@@ -154,6 +184,44 @@ TEST_F(DemoScene, AdvanceTurnsTheViewThirtyDegreesASecondWhileTheTurnIsAutomatic
     for (int preset = 1; preset < kroPresetCount; ++preset)
         EXPECT_ROTATION_NEAR(d_scene.preset(preset).rot(), kroQuat(), 0.0f)
             << "preset " << preset + 1 << " is not shown";
+}
+
+TEST_F(DemoScene, AdvanceFromAClockWavesAtTheClocksTimeAlsoAfterWeeks) {
+    // Milliseconds since the start: a float sum of whole and fractional seconds would be off by
+    // up to 1/16 s after 12 days, by a whole wave's fifth after 20.
+    const int cases[] = {0, 1234, 12 * 86400000 + 31, 20 * 86400000 + 62, 24 * 86400000 + 999};
+    kroTestClock clock;
+    for (int ms : cases) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        clock.frameAt(ms);
+        d_scene.advance(clock);
+        const double degrees = 90.0 * std::sin(2.0 * kPi * 0.333 * (ms / 1000.0));
+        EXPECT_QUAT_NEAR(d_scene.shown().getBone(1)->d_rotation, aboutY(degrees), 2e-5f);
+    }
+}
+
+TEST_F(DemoScene, AdvanceFromAClockKeepsTurningThirtyDegreesASecondAfterDays) {
+    kroTestClock clock;
+    constexpr int kMinute = 60000;
+    constexpr int kDays = 3;
+    for (int minute = 0; minute <= kDays * 24 * 60; ++minute) {
+        clock.frameAt(minute * kMinute);
+        d_scene.advance(clock);
+    }
+    // Bounded, and in the orientation the turn has reached.
+    EXPECT_LE(std::fabs(d_scene.autoViewAngle()), 360.0f);
+    const double seconds = kDays * 86400.0;
+    EXPECT_ROTATION_NEAR(d_scene.shown().rot(), standingTurnedBy(-30.0 * seconds), 1e-4f);
+
+    // A second of frames a millisecond apart.
+    const int start = kDays * 24 * 60 * kMinute;
+    const float before = d_scene.viewAngle();
+    for (int ms = 1; ms <= 1000; ++ms) {
+        clock.frameAt(start + ms);
+        d_scene.advance(clock);
+    }
+    EXPECT_NEAR(turnBetween(before, d_scene.viewAngle()), -30.0, 0.01);
+    EXPECT_EQ(d_scene.viewAngle(), d_scene.autoViewAngle());
 }
 
 TEST_F(DemoScene, TurningByHandStopsTheAutomaticTurnAndResumingGoesOnFromTheHandsAngle) {
