@@ -9,9 +9,11 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 // Defined in this order: the camera is built before the clock, whose construction starts the
 // demo's time.
@@ -141,6 +143,21 @@ std::string texturePath(const std::string& programPath) {
     return texturePath(programPath, runningExecutablePath());
 }
 
+std::vector<std::string> texturePaths(const std::string& programPath,
+                                      const std::string& executablePath) {
+    std::vector<std::string> paths{texturePath(programPath, executablePath)};
+    if (!executablePath.empty()) {
+        const std::string beside = directoryOf(executablePath) + kTextureFileName;
+        if (beside != paths.front())
+            paths.push_back(beside);
+    }
+    return paths;
+}
+
+std::vector<std::string> texturePaths(const std::string& programPath) {
+    return texturePaths(programPath, runningExecutablePath());
+}
+
 void init() {
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
@@ -198,10 +215,24 @@ void idleFunc() {
 }
 
 bool createScene() {
-    kroTargaLoader loader;
-    if (!loader.loadImageFromFile(texturePath(path).c_str()))
+    const std::vector<std::string> candidates = texturePaths(path);
+    kroTextureObject* pTexture = nullptr;
+    for (const std::string& candidate : candidates) {
+        kroTargaLoader loader;
+        if (loader.loadImageFromFile(candidate.c_str())) {
+            pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
+            break;
+        }
+    }
+    if (pTexture == nullptr) {
+        // The alert names only the file; a user in a terminal learns where it was looked for.
+        std::fprintf(stderr, "Could not read the texture; tried:\n");
+        for (const std::string& candidate : candidates)
+            std::fprintf(stderr, "  %s\n", candidate.c_str());
+        std::fflush(stderr);
         return false;
-    d_pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
+    }
+    d_pTexture = pTexture;
     d_pScene = new kroDemoScene(
         d_pTexture, kroDemoView{&d_pBoneSystem, &d_autoRotate, &d_viewAngle, &d_autoViewAngle});
     kroTentacle** const globals[] = {&d_pTentacle1, &d_pTentacle2, &d_pTentacle3, &d_pTentacle4,

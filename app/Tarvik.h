@@ -9,6 +9,7 @@
 #include "scene/kroTimeBase.h"
 
 #include <string>
+#include <vector>
 
 class kroPanel;
 
@@ -83,8 +84,16 @@ void restartDemoClock(int (*msSource)());
 std::string texturePath(const std::string& programPath, const std::string& executablePath);
 // The same with the running executable (/proc/self/exe, symbolic links resolved).
 std::string texturePath(const std::string& programPath);
-// Reads the texture beside the program path, uploads it and builds the scene, showing the first
-// preset. False, with nothing created, when the texture cannot be read.
+// Where the texture is looked for, in order: texturePath, then "tentacle.tga" beside
+// executablePath when that is another path. The second finds the file when the program path
+// leads elsewhere: a symbolic link's directory, or a path too long to open.
+std::vector<std::string> texturePaths(const std::string& programPath,
+                                      const std::string& executablePath);
+// The same with the running executable.
+std::vector<std::string> texturePaths(const std::string& programPath);
+// Reads the texture from the first of texturePaths(path) that holds one, uploads it and builds
+// the scene, showing the first preset. False, with nothing created and the paths tried written
+// to standard error, when none can be read.
 bool createScene();
 // One frame into the back buffer, without the swap: the clock, the scene's advance (wave and
 // turn), then camera, light, the shown tentacle and the parameter bars. Needs the scene.

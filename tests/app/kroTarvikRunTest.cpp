@@ -374,4 +374,63 @@ TEST_F(TarvikRun, StartedByNameThroughPathFindsTheTextureBesideTheExecutable) {
     EXPECT_EQ(kroXTools::findWindow(d_server.display(), kAlertPattern, 0), 0u);
     expectEscapeEndsWithStatusZero(*demo, window);
 }
+// The program path names another directory than the executable's: a symbolic link's, or none
+// that can be opened at all (a launcher gave a path beyond the system's limit). The texture
+// beside the running executable is found all the same; where there is none either, the alert
+// shows and standard error names every path tried.
+TEST_F(TarvikRun, FindsTheTextureBesideTheExecutableWhenTheProgramPathLeadsElsewhere) {
+    kroTempDirectory binDirectory;
+    kroTempDirectory linkDirectory;
+    const fs::path executable = binDirectory.path() / "tarvik";
+    const fs::path link = linkDirectory.path() / "tarvik";
+    fs::copy_file(TARVIK_EXECUTABLE, executable);
+    fs::create_symlink(executable, link);
+    const std::string longPath = "/" + std::string(5000, 'n') + "/tarvik";
+    struct Case {
+        const char* d_name;
+        std::vector<std::string> d_arguments;
+    };
+    const Case cases[] = {
+        {"through a symbolic link", {link.string()}},
+        {"with a program path beyond the limit",
+         {"/bin/bash", "-c", "exec -a \"$1\" \"$2\"", "bash", longPath, executable.string()}},
+    };
+    for (bool textureThere : {true, false}) {
+        if (textureThere)
+            fs::copy_file(TARVIK_TEXTURE_FILE, binDirectory.path() / "tentacle.tga");
+        else
+            fs::remove(binDirectory.path() / "tentacle.tga");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.d_name) + (textureThere ? "" : ", no texture anywhere"));
+            kroChildProcess demo(c.d_arguments, d_server.display());
+            const unsigned long window = mainWindow();
+            ASSERT_NE(window, 0u) << demo.standardError();
+            if (textureThere) {
+                kroXwdImage image;
+                EXPECT_TRUE(waitForPicture(
+                    window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; },
+                    image))
+                    << describe(sceneOf(image));
+                EXPECT_EQ(kroXTools::findWindow(d_server.display(), kAlertPattern, 0), 0u);
+                expectEscapeEndsWithStatusZero(demo, window);
+                continue;
+            }
+            const unsigned long alert =
+                kroXTools::findWindow(d_server.display(), kAlertPattern, kWindowTimeoutMs);
+            ASSERT_NE(alert, 0u) << demo.standardError();
+            kroXTools::sendKeys(d_server.display(), alert, "Return");
+            ASSERT_TRUE(demo.waitForExit(kExitTimeoutMs)) << "still running after Enter";
+            EXPECT_EQ(demo.exitCode(), 0);
+            const std::string error = demo.standardError();
+            EXPECT_NE(error.find("Missing...tentacle.tga"), std::string::npos) << error;
+            const std::string tried = (binDirectory.path() / "tentacle.tga").string();
+            EXPECT_NE(error.find(tried), std::string::npos) << error;
+            const std::string first = c.d_arguments.size() == 1
+                                          ? (linkDirectory.path() / "tentacle.tga").string()
+                                          : longPath.substr(0, longPath.rfind('/') + 1);
+            EXPECT_NE(error.find(first), std::string::npos) << "the program path's directory";
+            EXPECT_LT(error.find(first), error.find(tried)) << "tried first";
+        }
+    }
+}
 } // namespace

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -64,6 +65,31 @@ TEST(Tarvik, TexturePathIsInTheDirectoryOfTheProgramPath) {
 TEST(Tarvik, TexturePathOfAProgramStartedByNameIsBesideTheRunningExecutable) {
     EXPECT_EQ(texturePath("test_app"), std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga");
     EXPECT_EQ(texturePath("/somewhere/tarvik"), "/somewhere/tentacle.tga");
+}
+
+TEST(Tarvik, TexturePathsTryTheProgramPathsDirectoryThenTheExecutablesOnce) {
+    struct Case {
+        const char* d_programPath;
+        const char* d_executablePath;
+        std::vector<std::string> d_expected;
+    };
+    const Case cases[] = {
+        // Started through a link in /usr/bin to the installed program.
+        {"/usr/bin/tarvik",
+         "/opt/tarvik/bin/tarvik",
+         {"/usr/bin/tentacle.tga", "/opt/tarvik/bin/tentacle.tga"}},
+        {"./tarvik", "/work/build/app/tarvik", {"./tentacle.tga", "/work/build/app/tentacle.tga"}},
+        {"/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tarvik", {"/opt/tarvik/bin/tentacle.tga"}},
+        {"tarvik", "/opt/tarvik/bin/tarvik", {"/opt/tarvik/bin/tentacle.tga"}},
+        {"build/app/tarvik", "", {"build/app/tentacle.tga"}},
+        {"tarvik", "", {"tentacle.tga"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texturePaths(c.d_programPath, c.d_executablePath), c.d_expected)
+            << c.d_programPath << " run as " << c.d_executablePath;
+    EXPECT_EQ(texturePaths("/somewhere/tarvik"),
+              (std::vector<std::string>{"/somewhere/tentacle.tga",
+                                        std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga"}));
 }
 
 TEST(Tarvik, TexturePathKeepsAProgramPathOfAnyLength) {
@@ -184,10 +210,18 @@ TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
     const std::string programPath = path;
     kroTentacle* const pShown = d_pTentacle1;
     kroTextureObject* const pTexture = d_pTexture;
+    // The build puts no texture beside the test program, the second place looked at.
+    const std::string beside = std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga";
+    ASSERT_NE(access(beside.c_str(), F_OK), 0) << beside;
     for (const std::string& missing :
          {std::string("/nonexistent/tarvik"), "/" + std::string(5000, 'n') + "/tarvik"}) {
         path = missing;
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(createScene());
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        const std::string first = missing.substr(0, missing.rfind('/') + 1) + "tentacle.tga";
+        EXPECT_NE(error.find(first), std::string::npos) << error;
+        EXPECT_NE(error.find(beside), std::string::npos) << error;
         EXPECT_EQ(d_pTentacle1, pShown);
         EXPECT_EQ(d_pTexture, pTexture);
         EXPECT_EQ(d_pBoneSystem, pShown);
