@@ -1,6 +1,7 @@
 // The built demo, run as a user runs it: its own process on a display of its own, found by its
 // title, driven with key presses, judged by the pixels of its window.
 
+#include "app/kroPanel.h"
 #include "tests/app/kroAlertPicture.h"
 #include "tests/app/kroChildProcess.h"
 #include "tests/app/kroXTools.h"
@@ -64,10 +65,11 @@ struct SceneInfo {
     int d_boneLine = 0;
 };
 
-SceneInfo sceneOf(const kroXwdImage& image) {
+// Columns x0 to x1 (exclusive; -1 for the right edge) of every row.
+SceneInfo sceneOf(const kroXwdImage& image, int x0 = 150, int x1 = -1) {
     SceneInfo scene;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 150; x < image.width(); ++x) {
+        for (int x = x0; x < (x1 < 0 ? image.width() : x1); ++x) {
             const RGB pixel = image.at(x, y);
             scene.d_foreground += !isBackground(pixel);
             scene.d_coloured += isColoured(pixel);
@@ -432,5 +434,332 @@ TEST_F(TarvikRun, FindsTheTextureBesideTheExecutableWhenTheProgramPathLeadsElsew
             EXPECT_LT(error.find(first), error.find(tried)) << "tried first";
         }
     }
+}
+
+// The panel as Dear ImGui's dark style draws it: its nearly opaque background, the sliders'
+// frames and grabs, and the colour of a held grab and of a tick.
+bool isPanelBackground(const RGB& pixel) {
+    return near(pixel, 18, 18, 18, 2);
+}
+bool isSliderFrame(const RGB& pixel) {
+    return near(pixel, 30, 48, 74, 2);
+}
+bool isSliderGrab(const RGB& pixel) {
+    return near(pixel, 61, 133, 224, 3);
+}
+bool isHeldGrabOrTick(const RGB& pixel) {
+    return near(pixel, 66, 150, 250, 3);
+}
+
+// Where the panel stands in a window of the demo's width: at the right edge, 4 pixels in.
+int panelLeft(const kroXwdImage& image) {
+    return image.width() - 4 - static_cast<int>(kroPanel::kWidth);
+}
+
+int panelBackgroundPixels(const kroXwdImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(panelLeft(image), 0); x < image.width(); ++x)
+            count += isPanelBackground(image.at(x, y));
+    return count;
+}
+
+bool panelShown(const kroXwdImage& image) {
+    return panelBackgroundPixels(image) > image.height() * kroPanel::kWidth / 2;
+}
+
+// Runs of consecutive rows, and of columns within one row, holding pixels of a kind.
+struct Span {
+    int d_first;
+    int d_last;
+    int middle() const { return (d_first + d_last) / 2; }
+    double centre() const { return (d_first + d_last) / 2.0; }
+};
+
+std::vector<Span> rowSpans(const kroXwdImage& image, int x0, int x1,
+                           const std::function<bool(const RGB&)>& kind) {
+    std::vector<Span> spans;
+    for (int y = 0; y < image.height(); ++y) {
+        bool found = false;
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width()) && !found; ++x)
+            found = kind(image.at(x, y));
+        if (found && !spans.empty() && spans.back().d_last == y - 1)
+            spans.back().d_last = y;
+        else if (found)
+            spans.push_back({y, y});
+    }
+    return spans;
+}
+
+// The first to the last column of the row holding the kind, within the panel; d_first is -1
+// when there is none.
+Span columnSpan(const kroXwdImage& image, int y, const std::function<bool(const RGB&)>& kind) {
+    Span span{-1, -1};
+    for (int x = std::max(panelLeft(image), 0); x < image.width(); ++x) {
+        if (kind(image.at(x, y))) {
+            if (span.d_first < 0)
+                span.d_first = x;
+            span.d_last = x;
+        }
+    }
+    return span;
+}
+
+// The sliders' grabs from the top: the four shape values, then the view angle. Empty unless
+// all five are drawn and none is held.
+std::vector<Span> sliderGrabRows(const kroXwdImage& image) {
+    std::vector<Span> rows = rowSpans(image, panelLeft(image), image.width(), isSliderGrab);
+    return rows.size() == 5 ? rows : std::vector<Span>();
+}
+
+// The ticks of the ticked boxes, from the top; the boxes stand at the panel's left edge.
+std::vector<Span> tickRows(const kroXwdImage& image) {
+    const int left = panelLeft(image);
+    return rowSpans(image, left + 8, left + 28, isHeldGrabOrTick);
+}
+
+// Width and middle of the tentacle's base on a row: the run of non-background pixels through
+// the column that is nearest the window's middle and not background.
+Span baseSpan(const kroXwdImage& image, int y) {
+    const int middle = image.width() / 2;
+    int x = middle;
+    for (int offset = 0; offset < 40 && isBackground(image.at(x, y)); ++offset)
+        x = middle + (offset % 2 == 0 ? offset / 2 : -(offset / 2 + 1));
+    if (isBackground(image.at(x, y)))
+        return {-1, -1};
+    Span span{x, x};
+    while (span.d_first > 0 && !isBackground(image.at(span.d_first - 1, y)))
+        --span.d_first;
+    while (span.d_last + 1 < image.width() && !isBackground(image.at(span.d_last + 1, y)))
+        ++span.d_last;
+    return span;
+}
+
+TEST_F(TarvikRun, PanelKeyShowsThePanelAndPressedAgainGivesThePictureBack) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    EXPECT_EQ(panelBackgroundPixels(image), 0) << "hidden at start";
+
+    const auto restored = [](const kroXwdImage& shot) {
+        for (const auto& corner : {std::make_pair(637, 2), std::make_pair(637, 477)})
+            if (!isBackground(shot.at(corner.first, corner.second)))
+                return false;
+        return panelBackgroundPixels(shot) == 0 && sceneOf(shot).d_coloured > 1000 &&
+               barShows(barOf(shot, 0), 0.1) && barShows(barOf(shot, 2), 0.7);
+    };
+    for (const char* key : {"h", "F1"}) {
+        SCOPED_TRACE(key);
+        press(window, key);
+        EXPECT_TRUE(waitForPicture(window, panelShown, image))
+            << panelBackgroundPixels(image) << " pixels of panel background";
+        // The bars and the tentacle's base stay in sight beside it.
+        EXPECT_TRUE(barShows(barOf(image, 0), 0.1));
+        EXPECT_FALSE(isBackground(image.at(kWidth / 2, 440)));
+        press(window, std::string(key) == "h" ? "H" : "F1");
+        EXPECT_TRUE(waitForPicture(window, restored, image))
+            << panelBackgroundPixels(image) << " pixels of panel background";
+    }
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, PanelSliderDraggedWithTheMouseMovesItsBarByTheExpectedRows) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    press(window, "h");
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sliderGrabRows(shot).size() == 5; }, image));
+    // The base radius of preset 1 is 1: its bar is a tenth full, 4.8 rows of 48.
+    EXPECT_TRUE(barShows(barOf(image, 0), 0.1));
+    const int y = sliderGrabRows(image)[0].middle();
+    const Span grab = columnSpan(image, y, isSliderGrab);
+    const Span frame = columnSpan(image, y, isSliderFrame);
+    ASSERT_GE(grab.d_first, 0);
+    ASSERT_GE(frame.d_first, 0);
+
+    const std::string& display = d_server.display();
+    kroXTools::movePointer(display, window, grab.middle(), y);
+    kroXTools::pressButton(display, 1);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [y](const kroXwdImage& shot) {
+            return columnSpan(shot, y, isSliderGrab).d_first < 0 &&
+                   columnSpan(shot, y, isHeldGrabOrTick).d_first >= 0;
+        },
+        image))
+        << "the grab is not held";
+
+    struct Case {
+        int d_x;
+        double d_value; // of the bar: base radius / 10
+    };
+    // Past either end of the slider, and on to the left of the panel: the drag stays the
+    // slider's, the slider stops at its range, 0 to 10, whose full bar is 48 rows.
+    const Case cases[] = {{frame.d_last + 20, 1.0}, {frame.d_first - 100, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_x);
+        kroXTools::movePointer(display, window, c.d_x, y);
+        EXPECT_TRUE(waitForPicture(
+            window, [&c](const kroXwdImage& shot) { return barShows(barOf(shot, 0), c.d_value); },
+            image))
+            << barOf(image, 0).d_bright << " bright rows, " << barOf(image, 0).d_dark << " dark";
+        EXPECT_TRUE(barShows(barOf(image, 1), 0.2));
+        EXPECT_TRUE(barShows(barOf(image, 2), 0.7));
+        EXPECT_TRUE(barShows(barOf(image, 3), 0.6));
+    }
+    kroXTools::releaseButton(display, 1);
+    // The drag went to the slider only: the view still turns by itself.
+    EXPECT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return tickRows(shot).size() == 2; }, image));
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, LeftDragBesideThePanelTurnsTheViewAndStopsTheAutomaticTurn) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    press(window, "h");
+    kroXwdImage image;
+    // Ticked: the texture and the automatic turn.
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return tickRows(shot).size() == 2 && sliderGrabRows(shot).size() == 5;
+        },
+        image));
+
+    const std::string& display = d_server.display();
+    kroXTools::movePointer(display, window, 150, 240);
+    kroXTools::pressButton(display, 1);
+    kroXTools::movePointer(display, window, 152, 240);
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return tickRows(shot).size() == 1 && sliderGrabRows(shot).size() == 5;
+        },
+        image))
+        << "the automatic turn goes on";
+
+    // Now only the drag turns the view: 80 pixels are 40 degrees, a ninth of the view-angle
+    // slider's travel (its frame less the grab and a padding of 2 at either end). The drag goes
+    // towards the slider's middle, so that the angle shown does not wrap. The grab's top row
+    // lies above the angle's digits.
+    const int y = sliderGrabRows(image)[4].d_first;
+    const Span grab = columnSpan(image, y, isSliderGrab);
+    const Span frame = columnSpan(image, y, isSliderFrame);
+    const int travel = (frame.d_last - frame.d_first + 1) - 4 - (grab.d_last - grab.d_first + 1);
+    const int direction = grab.centre() > frame.centre() ? -1 : 1;
+    const double expected = grab.centre() + direction * travel * 40.0 / 360.0;
+    kroXTools::movePointer(display, window, 152 + direction * 80, 240);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [y, expected](const kroXwdImage& shot) {
+            const Span moved = columnSpan(shot, y, isSliderGrab);
+            return moved.d_first >= 0 && std::fabs(moved.centre() - expected) <= 1.0;
+        },
+        image))
+        << "grab at " << columnSpan(image, y, isSliderGrab).centre() << " instead of " << expected;
+    kroXTools::releaseButton(display, 1);
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, WheelMovesTheCameraAndOverThePanelScrollsNothingElse) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    // The wave changes the tentacle's area by a quarter either way at most; the nearest and
+    // farthest cameras change it several times over.
+    const int start = sceneOf(image).d_foreground;
+    const auto small = [start](const kroXwdImage& shot) {
+        return sceneOf(shot, 150, 336).d_foreground + sceneOf(shot, 336).d_foreground < start / 4;
+    };
+
+    const std::string& display = d_server.display();
+    kroXTools::movePointer(display, window, 200, 240);
+    kroXTools::clickButton(display, 5, 15);
+    EXPECT_TRUE(waitForPicture(window, small, image))
+        << "farthest: " << describe(sceneOf(image)) << " against " << start;
+
+    // Over the panel the wheel is the panel's. A key after it shows when the demo has had it.
+    press(window, "h");
+    ASSERT_TRUE(waitForPicture(window, panelShown, image));
+    kroXTools::movePointer(display, window, 500, 240);
+    kroXTools::clickButton(display, 4, 25);
+    press(window, "t");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            const SceneInfo beside = sceneOf(shot, 150, 336);
+            return beside.d_foreground > 0 && beside.d_coloured == 0;
+        },
+        image));
+    const SceneInfo beside = sceneOf(image, 150, 336);
+    EXPECT_LT(beside.d_foreground, start / 4) << "the camera came nearer";
+
+    press(window, "H t");
+    kroXTools::movePointer(display, window, 200, 240);
+    kroXTools::clickButton(display, 4, 25);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [start](const kroXwdImage& shot) {
+            return panelBackgroundPixels(shot) == 0 && sceneOf(shot).d_foreground > 2 * start;
+        },
+        image))
+        << "nearest: " << describe(sceneOf(image)) << " against " << start;
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, ResizedWindowShowsThePictureUndistorted) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    // The base of the unbent first bone, 200 rows below the middle; the wave moves it by a
+    // pixel or two.
+    const Span base = baseSpan(image, 440);
+    const int width = base.d_last - base.d_first + 1;
+    ASSERT_GT(width, 30);
+    EXPECT_NEAR(base.middle(), kWidth / 2, 3);
+
+    struct Case {
+        int d_width;
+        int d_height;
+    };
+    // The projection keeps the vertical field of view: a wider or narrower window shows more
+    // or less beside the tentacle at the same size, a taller one shows it larger, never
+    // stretched.
+    // The test's display is 800 by 600, the window 10 pixels in from the left.
+    const Case cases[] = {{780, 480}, {480, 480}, {640, 540}, {640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d_width) + " by " + std::to_string(c.d_height));
+        kroXTools::resizeWindow(d_server.display(), window, c.d_width, c.d_height);
+        const double scale = c.d_height / 480.0;
+        const int row = c.d_height / 2 + static_cast<int>(200 * scale);
+        EXPECT_TRUE(waitForPicture(
+            window,
+            [&c, row, width, scale](const kroXwdImage& shot) {
+                if (shot.width() != c.d_width || shot.height() != c.d_height)
+                    return false;
+                const Span seen = baseSpan(shot, row);
+                return seen.d_first >= 0 &&
+                       std::abs((seen.d_last - seen.d_first + 1) - width * scale) <= 4 * scale &&
+                       std::abs(seen.middle() - c.d_width / 2) <= 3 * scale;
+            },
+            image))
+            << image.width() << " by " << image.height() << ": base "
+            << baseSpan(image, row).d_first << " to " << baseSpan(image, row).d_last
+            << " against a width of " << width;
+    }
+    expectEscapeEndsWithStatusZero(*demo, window);
 }
 } // namespace

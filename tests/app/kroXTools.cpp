@@ -85,8 +85,9 @@ void kroXTools::releaseButton(const std::string& display, int button) {
     run(display, "xdotool mouseup " + std::to_string(button));
 }
 
-void kroXTools::clickButton(const std::string& display, int button) {
-    run(display, "xdotool click " + std::to_string(button));
+void kroXTools::clickButton(const std::string& display, int button, int times) {
+    run(display,
+        "xdotool click --delay 1 --repeat " + std::to_string(times) + " " + std::to_string(button));
 }
 
 void kroXTools::resizeWindow(const std::string& display, unsigned long window, int width,

@@ -31,7 +31,7 @@ void sendKeys(const std::string& display, unsigned long window, const std::strin
 void movePointer(const std::string& display, unsigned long window, int x, int y);
 void pressButton(const std::string& display, int button);
 void releaseButton(const std::string& display, int button);
-void clickButton(const std::string& display, int button);
+void clickButton(const std::string& display, int button, int times = 1);
 // The window's size, as a user drags its corner.
 void resizeWindow(const std::string& display, unsigned long window, int width, int height);
 // The window's picture; false when it could not be taken.
