@@ -1,0 +1,157 @@
+#include "app/kroCommandLine.h"
+
+#include "demo/kroPreset.h"
+
+#include <charconv>
+#include <climits>
+#include <system_error>
+
+#ifndef TARVIK_VERSION
+#error "TARVIK_VERSION names the program's version"
+#endif
+
+namespace {
+// A cap above this is no cap a user could tell from none; it keeps the frame period far from
+// rounding to zero.
+constexpr int kMaxFramesPerSecond = 1000;
+
+// GLUT's options as freeglut's glutInit takes them out of argv.
+const char* const kGlutOptionsWithValue[] = {"-display", "-geometry"};
+const char* const kGlutFlags[] = {"-iconic", "-direct", "-indirect", "-sync", "-gldebug"};
+
+bool isOneOf(const std::string& argument, const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (argument == names[i])
+            return true;
+    return false;
+}
+
+// A whole decimal integer within [low, high]: no sign, space or trailing character.
+std::optional<int> parseInteger(const std::string& text, int low, int high) {
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return std::nullopt;
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool takesValue(const std::string& name) {
+    return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps";
+}
+} // namespace
+
+kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (isOneOf(argument, kGlutOptionsWithValue, std::size(kGlutOptionsWithValue))) {
+            if (i + 1 == arguments.size()) {
+                fail(argument + " needs a value");
+                return;
+            }
+            d_glutArguments.push_back(argument);
+            d_glutArguments.push_back(arguments[++i]);
+            continue;
+        }
+        if (isOneOf(argument, kGlutFlags, std::size(kGlutFlags))) {
+            d_glutArguments.push_back(argument);
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            d_action = Action::ShowHelp;
+            return;
+        }
+        if (argument == "--version") {
+            d_action = Action::ShowVersion;
+            return;
+        }
+
+        const std::string::size_type equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (name == "--help" || name == "--version") {
+            fail(name + " takes no value");
+            return;
+        }
+        if (!takesValue(name)) {
+            fail(argument.rfind('-', 0) == 0 ? "unknown option " + name
+                                             : "unexpected argument '" + argument + "'");
+            return;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            fail(name + " needs a value");
+            return;
+        }
+        if (!parseOption(name, value))
+            return;
+    }
+    if (!d_options.d_screenshot.empty() && d_options.d_frames == 0)
+        fail("--screenshot needs --frames N: the picture is of the last frame");
+}
+
+bool kroCommandLine::fail(const std::string& error) {
+    d_action = Action::Fail;
+    d_error = error;
+    return false;
+}
+
+bool kroCommandLine::parseOption(const std::string& name, const std::string& value) {
+    if (name == "--screenshot") {
+        if (value.empty())
+            return fail("--screenshot needs a file name");
+        d_options.d_screenshot = value;
+        return true;
+    }
+    struct Range {
+        int d_low;
+        int d_high;
+        const char* d_what;
+    };
+    const Range range = name == "--preset"   ? Range{1, kroPresetCount, "a preset number"}
+                        : name == "--frames" ? Range{1, INT_MAX, "a number of frames"}
+                                             : Range{0, kMaxFramesPerSecond, "a frame rate"};
+    const std::optional<int> number = parseInteger(value, range.d_low, range.d_high);
+    if (!number)
+        return fail(name + ": '" + value + "' is not " + range.d_what + " (" +
+                    std::to_string(range.d_low) + " to " + std::to_string(range.d_high) + ")");
+    if (name == "--preset")
+        d_options.d_preset = *number;
+    else if (name == "--frames")
+        d_options.d_frames = *number;
+    else
+        d_options.d_framesPerSecond = *number;
+    return true;
+}
+
+std::string kroCommandLine::usage(const std::string& programName) {
+    const std::string presets = "1 to " + std::to_string(kroPresetCount);
+    return "Usage: " + programName +
+           " [options]\n"
+           "Shows a tentacle skinned on its bones as they wave; the keys are in the README.\n"
+           "\n"
+           "  --preset N         show preset N (" +
+           presets +
+           ") first; default 1\n"
+           "  --frames N         end with status 0 after N frames\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG picture (with --frames)\n"
+           "  --fps N            draw at most N frames a second, 0 for no cap (up to " +
+           std::to_string(kMaxFramesPerSecond) +
+           ");\n"
+           "                     default: in step with the display where the driver can,\n"
+           "                     else 60\n"
+           "  --help             show this text and end\n"
+           "  --version          show the version and end\n"
+           "\n"
+           "GLUT's options: -display NAME, -geometry WxH+X+Y, -iconic, -direct, -indirect,\n"
+           "-sync, -gldebug.\n";
+}
+
+std::string kroCommandLine::version() {
+    return std::string("tarvik ") + TARVIK_VERSION + "\n";
+}

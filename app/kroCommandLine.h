@@ -1,0 +1,57 @@
+#ifndef KRO_COMMAND_LINE_H
+#define KRO_COMMAND_LINE_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the demo's command line asks for, once read and checked.
+struct kroCommandLineOptions {
+    // 1 to kroPresetCount: the preset shown first.
+    int d_preset = 1;
+    // Frames to draw before the program ends with status 0; 0 runs until the user quits.
+    int d_frames = 0;
+    // Where the last frame goes as a PNG picture; empty for none. Only with d_frames.
+    std::string d_screenshot;
+    // The frame cap in frames a second, 0 for none; unset leaves the choice to the program
+    // (vertical sync where the driver offers it, a cap otherwise).
+    std::optional<int> d_framesPerSecond;
+};
+
+// The demo's command line, read without any side effect, so that it can be checked (and help
+// given) before a display is opened. GLUT's own options (-display NAME, -geometry SPEC, -iconic,
+// -direct, -indirect, -sync, -gldebug) are set aside in order, with their values, for glutInit;
+// every other argument is the demo's. Options take their value as the next argument or after
+// '=' (--preset 2, --preset=2); given twice, the later one counts. The first of an error,
+// --help and --version met from the left decides what the program does.
+class kroCommandLine {
+public:
+    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+
+    // The arguments after the program's name.
+    explicit kroCommandLine(const std::vector<std::string>& arguments);
+
+    Action action() const { return d_action; }
+    // Run: the options read.
+    const kroCommandLineOptions& options() const { return d_options; }
+    // Run: GLUT's options with their values, in the order given.
+    const std::vector<std::string>& glutArguments() const { return d_glutArguments; }
+    // Fail: one line saying what is wrong, without the program's name or a line end.
+    const std::string& error() const { return d_error; }
+
+    // The help text, several lines ending with a line end.
+    static std::string usage(const std::string& programName);
+    // "tarvik " and the version, ending with a line end.
+    static std::string version();
+
+private:
+    bool fail(const std::string& error);
+    bool parseOption(const std::string& name, const std::string& value);
+
+    Action d_action = Action::Run;
+    kroCommandLineOptions d_options;
+    std::vector<std::string> d_glutArguments;
+    std::string d_error;
+};
+
+#endif

@@ -1,0 +1,172 @@
+#include "app/kroCommandLine.h"
+
+#include "demo/kroPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using Action = kroCommandLine::Action;
+using Arguments = std::vector<std::string>;
+
+TEST(kroCommandLine, NoArgumentsRunTheDemoAsItAlwaysStarted) {
+    const kroCommandLine line({});
+    ASSERT_EQ(line.action(), Action::Run);
+    EXPECT_EQ(line.options().d_preset, 1);
+    EXPECT_EQ(line.options().d_frames, 0);
+    EXPECT_TRUE(line.options().d_screenshot.empty());
+    EXPECT_FALSE(line.options().d_framesPerSecond.has_value());
+    EXPECT_TRUE(line.glutArguments().empty());
+}
+
+TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
+    struct Case {
+        Arguments d_arguments;
+        int d_preset;
+        int d_frames;
+        std::string d_screenshot;
+        int d_framesPerSecond; // −1: unset
+    };
+    const std::string last = std::to_string(kroPresetCount);
+    const Case cases[] = {
+        {{"--preset", "1"}, 1, 0, "", -1},
+        {{"--preset", last}, kroPresetCount, 0, "", -1},
+        {{"--preset=3"}, 3, 0, "", -1},
+        {{"--frames", "30"}, 1, 30, "", -1},
+        {{"--frames=1"}, 1, 1, "", -1},
+        {{"--frames", "2147483647"}, 1, 2147483647, "", -1},
+        {{"--fps", "0"}, 1, 0, "", 0},
+        {{"--fps=1000"}, 1, 0, "", 1000},
+        {{"--fps", "60"}, 1, 0, "", 60},
+        {{"--frames", "5", "--screenshot", "out.png"}, 1, 5, "out.png", -1},
+        // A file name may look like anything, '=' and leading dashes included.
+        {{"--screenshot=a=b.png", "--frames=2"}, 1, 2, "a=b.png", -1},
+        {{"--screenshot", "--odd.png", "--frames", "2"}, 1, 2, "--odd.png", -1},
+        // The later of two counts.
+        {{"--preset", "2", "--preset", "4"}, 4, 0, "", -1},
+        {{"--preset", "5", "--frames", "30", "--screenshot", "x.png", "--fps", "0"},
+         5,
+         30,
+         "x.png",
+         0},
+    };
+    for (const Case& entry : cases) {
+        std::string shown;
+        for (const std::string& argument : entry.d_arguments)
+            shown += " " + argument;
+        SCOPED_TRACE("arguments" + shown);
+        const kroCommandLine line(entry.d_arguments);
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        EXPECT_EQ(line.options().d_preset, entry.d_preset);
+        EXPECT_EQ(line.options().d_frames, entry.d_frames);
+        EXPECT_EQ(line.options().d_screenshot, entry.d_screenshot);
+        EXPECT_EQ(line.options().d_framesPerSecond.value_or(-1), entry.d_framesPerSecond);
+        EXPECT_TRUE(line.glutArguments().empty());
+    }
+}
+
+TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
+    const kroCommandLine line({"-display", ":7", "--preset", "2", "-iconic", "-geometry",
+                               "800x600+5+5", "-sync", "-direct", "-indirect", "-gldebug"});
+    ASSERT_EQ(line.action(), Action::Run) << line.error();
+    EXPECT_EQ(line.options().d_preset, 2);
+    EXPECT_EQ(line.glutArguments(),
+              (Arguments{"-display", ":7", "-iconic", "-geometry", "800x600+5+5", "-sync",
+                         "-direct", "-indirect", "-gldebug"}));
+    // A GLUT value that looks like one of the demo's options is still GLUT's.
+    const kroCommandLine odd({"-display", "--help"});
+    ASSERT_EQ(odd.action(), Action::Run);
+    EXPECT_EQ(odd.glutArguments(), (Arguments{"-display", "--help"}));
+}
+
+TEST(kroCommandLine, HelpAndVersionWinUnlessAnErrorComesFirst) {
+    struct Case {
+        Arguments d_arguments;
+        Action d_action;
+    };
+    const Case cases[] = {
+        {{"--help"}, Action::ShowHelp},
+        {{"-h"}, Action::ShowHelp},
+        {{"--version"}, Action::ShowVersion},
+        {{"--preset", "2", "--help"}, Action::ShowHelp},
+        {{"--help", "--preset", "99"}, Action::ShowHelp},
+        {{"--help", "--version"}, Action::ShowHelp},
+        {{"--version", "--help"}, Action::ShowVersion},
+        {{"--version", "--bogus"}, Action::ShowVersion},
+        {{"--bogus", "--help"}, Action::Fail},
+        {{"--preset", "0", "--version"}, Action::Fail},
+        // Without a display: GLUT's options are only set aside, never checked here.
+        {{"-display", ":99", "--help"}, Action::ShowHelp},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_arguments.front() + " ... " + entry.d_arguments.back());
+        EXPECT_EQ(kroCommandLine(entry.d_arguments).action(), entry.d_action);
+    }
+}
+
+TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
+    struct Case {
+        Arguments d_arguments;
+        std::string d_error;
+    };
+    const std::string presets = "(1 to " + std::to_string(kroPresetCount) + ")";
+    const std::string tooHigh = std::to_string(kroPresetCount + 1);
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--bogus=1"}, "unknown option --bogus"},
+        {{"-p", "2"}, "unknown option -p"},
+        {{"--Preset", "2"}, "unknown option --Preset"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--version=1"}, "--version takes no value"},
+        {{"--preset"}, "--preset needs a value"},
+        {{"--frames", "3", "--fps"}, "--fps needs a value"},
+        {{"-display"}, "-display needs a value"},
+        {{"-geometry"}, "-geometry needs a value"},
+        {{"--preset", "0"}, "--preset: '0' is not a preset number " + presets},
+        {{"--preset", tooHigh}, "--preset: '" + tooHigh + "' is not a preset number " + presets},
+        {{"--preset", "-1"}, "--preset: '-1' is not a preset number " + presets},
+        {{"--preset", "+2"}, "--preset: '+2' is not a preset number " + presets},
+        {{"--preset", " 2"}, "--preset: ' 2' is not a preset number " + presets},
+        {{"--preset", "2x"}, "--preset: '2x' is not a preset number " + presets},
+        {{"--preset", "2.0"}, "--preset: '2.0' is not a preset number " + presets},
+        {{"--preset="}, "--preset: '' is not a preset number " + presets},
+        {{"--preset", "--frames"}, "--preset: '--frames' is not a preset number " + presets},
+        {{"--frames", "0"}, "--frames: '0' is not a number of frames (1 to 2147483647)"},
+        {{"--frames", "2147483648"},
+         "--frames: '2147483648' is not a number of frames (1 to 2147483647)"},
+        {{"--frames", "99999999999999999999"},
+         "--frames: '99999999999999999999' is not a number of frames (1 to 2147483647)"},
+        {{"--fps", "1001"}, "--fps: '1001' is not a frame rate (0 to 1000)"},
+        {{"--fps", "-5"}, "--fps: '-5' is not a frame rate (0 to 1000)"},
+        {{"--fps", "sixty"}, "--fps: 'sixty' is not a frame rate (0 to 1000)"},
+        {{"--screenshot="}, "--screenshot needs a file name"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--screenshot", "out.png"},
+         "--screenshot needs --frames N: the picture is of the last frame"},
+    };
+    for (const Case& entry : cases) {
+        std::string shown;
+        for (const std::string& argument : entry.d_arguments)
+            shown += " '" + argument + "'";
+        SCOPED_TRACE("arguments" + shown);
+        const kroCommandLine line(entry.d_arguments);
+        EXPECT_EQ(line.action(), Action::Fail);
+        EXPECT_EQ(line.error(), entry.d_error);
+    }
+}
+
+TEST(kroCommandLine, UsageNamesTheProgramEveryOptionAndThePresetRange) {
+    const std::string usage = kroCommandLine::usage("/opt/bin/tarvik");
+    EXPECT_EQ(usage.rfind("Usage: /opt/bin/tarvik [options]\n", 0), 0u) << usage;
+    for (const char* option : {"--preset N", "--frames N", "--screenshot FILE", "--fps N", "--help",
+                               "--version", "-display NAME", "-geometry"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_NE(usage.find("(1 to " + std::to_string(kroPresetCount) + ")"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(kroCommandLine::version().rfind("tarvik ", 0), 0u);
+    EXPECT_EQ(kroCommandLine::version().back(), '\n');
+}
+} // namespace

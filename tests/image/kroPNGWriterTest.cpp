@@ -1,0 +1,127 @@
+// The PNG writer against an independent reader: ImageMagick decodes every file it writes.
+
+#include "image/kroPNGWriter.h"
+#include "tests/image/kroImageTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+constexpr int kWidth = 7; // odd, so that row padding would show
+constexpr int kHeight = 5;
+
+// Top row first; every pixel differs from every other in each channel's pattern.
+kroBytes pictureRGB() {
+    kroBytes rgb;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            rgb.push_back(static_cast<unsigned char>(30 * x + 5));
+            rgb.push_back(static_cast<unsigned char>(50 * y + 3));
+            rgb.push_back(static_cast<unsigned char>(17 * x + 41 * y + 1));
+        }
+    return rgb;
+}
+
+kroBytes flipped(const kroBytes& rgb) {
+    kroBytes result;
+    const std::size_t rowBytes = kWidth * 3;
+    for (int row = kHeight - 1; row >= 0; --row)
+        result.insert(result.end(), rgb.begin() + row * rowBytes,
+                      rgb.begin() + (row + 1) * rowBytes);
+    return result;
+}
+
+class kroPNGWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runCommand("convert -version > /dev/null"))
+            << "ImageMagick's convert is needed (Debian package imagemagick)";
+    }
+
+    // The file's size and pixels as ImageMagick decodes them, top row first.
+    std::string sizeOf(const std::string& png) {
+        const std::string sizeFile = d_dir.file("size.txt");
+        EXPECT_TRUE(
+            runCommand("identify -format '%m %wx%h %[channels]' " + png + " > " + sizeFile));
+        const kroBytes bytes = readBytes(sizeFile);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    kroBytes pixelsOf(const std::string& png) {
+        const std::string raw = d_dir.file("pixels.rgb");
+        EXPECT_TRUE(runCommand("convert " + png + " -depth 8 rgb:" + raw));
+        return readBytes(raw);
+    }
+
+    kroScratchDir d_dir;
+};
+
+TEST_F(kroPNGWriterTest, WritesRowsFromTheTopWhicheverOrderTheyCameIn) {
+    const kroBytes picture = pictureRGB();
+    struct Case {
+        const char* d_name;
+        kroBytes d_pixels;
+        kroPNGWriter::RowOrder d_order;
+    };
+    const Case cases[] = {
+        {"top-down.png", picture, kroPNGWriter::RowOrder::TopDown},
+        {"bottom-up.png", flipped(picture), kroPNGWriter::RowOrder::BottomUp},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_name);
+        const std::string path = d_dir.file(entry.d_name);
+        kroPNGWriter writer;
+        ASSERT_TRUE(writer.write(path, kWidth, kHeight, entry.d_pixels.data(), entry.d_order))
+            << writer.error();
+        EXPECT_TRUE(writer.error().empty());
+        EXPECT_EQ(sizeOf(path), "PNG 7x5 srgb");
+        EXPECT_EQ(pixelsOf(path), picture);
+        EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    }
+}
+
+TEST_F(kroPNGWriterTest, ReplacesAnOlderFile) {
+    const std::string path = d_dir.file("picture.png");
+    writeBytes(path, kroBytes{'o', 'l', 'd'});
+    const kroBytes picture = pictureRGB();
+    kroPNGWriter writer;
+    ASSERT_TRUE(
+        writer.write(path, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown))
+        << writer.error();
+    EXPECT_EQ(pixelsOf(path), picture);
+}
+
+TEST_F(kroPNGWriterTest, FailsWithAReasonAndLeavesNothingBehind) {
+    const kroBytes picture = pictureRGB();
+    // A directory that does not exist, and a name taken by a directory.
+    const std::string missing = d_dir.file("no-such-directory/picture.png");
+    const std::string taken = d_dir.file("taken");
+    std::filesystem::create_directory(taken);
+    for (const std::string& path : {missing, taken}) {
+        SCOPED_TRACE(path);
+        kroPNGWriter writer;
+        EXPECT_FALSE(
+            writer.write(path, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown));
+        EXPECT_FALSE(writer.error().empty());
+        EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    // A writer that failed once writes the next file and forgets the error.
+    kroPNGWriter writer;
+    EXPECT_FALSE(
+        writer.write(missing, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown));
+    EXPECT_TRUE(writer.write(d_dir.file("fine.png"), kWidth, kHeight, picture.data(),
+                             kroPNGWriter::RowOrder::TopDown));
+    EXPECT_TRUE(writer.error().empty());
+}
+
+TEST(kroPNGWriterDeathTest, RefusesAnEmptyPicture) {
+    const unsigned char pixel[3] = {1, 2, 3};
+    kroPNGWriter writer;
+    EXPECT_DEATH(writer.write("unused.png", 0, 1, pixel, kroPNGWriter::RowOrder::TopDown),
+                 "width > 0 && height > 0");
+    EXPECT_DEATH(writer.write("unused.png", 1, 1, nullptr, kroPNGWriter::RowOrder::TopDown),
+                 "pixels != nullptr");
+}
+} // namespace
