@@ -32,6 +32,7 @@ float d_viewAngle = 0.0f;
 float d_autoViewAngle = 0.0f;
 kroTextureObject* d_pTexture = nullptr;
 std::string path;
+kroDemoRun d_demoRun;
 
 namespace {
 const char* const kTextureFileName = "tentacle.tga";
@@ -211,6 +212,7 @@ void reshapeFunc(int width, int height) {
 }
 
 void idleFunc() {
+    d_demoRun.waitForNextFrame();
     glutPostRedisplay();
 }
 
@@ -300,12 +302,24 @@ void drawFrame() {
 
 void displayFunc() {
     // The scene needs the window's context, so the first frame creates it.
-    if (d_pBoneSystem == nullptr && !createScene())
-        reportMissingTexture();
+    if (d_pBoneSystem == nullptr) {
+        if (!createScene())
+            reportMissingTexture();
+        demoScene()->selectPreset(d_demoRun.firstPresetIndex());
+    }
     const double frameStart = frameClock();
     drawFrame();
     drawPanel(frameStart);
+    // Everything the frame shows is drawn by now.
+    d_demoRun.frameDrawn();
     glutSwapBuffers();
+    if (d_demoRun.frameShown()) {
+        if (!d_demoRun.succeeded()) {
+            std::fprintf(stderr, "tarvik: %s\n", d_demoRun.error().c_str());
+            std::exit(1);
+        }
+        processExitKey();
+    }
     glutPostRedisplay();
 }
 

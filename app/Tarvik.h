@@ -1,6 +1,7 @@
 #ifndef TARVIK_H
 #define TARVIK_H
 
+#include "app/kroDemoRun.h"
 #include "bones/kroBoneSystem.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroDemoScene.h"
@@ -38,6 +39,8 @@ extern kroTimeBase d_timeBase;
 extern kroTextureObject* d_pTexture;
 // The program's own path as started, of any length; only its directory is used.
 extern std::string path;
+// The command line's part in the loop: first preset, frame cap, end and screenshot.
+extern kroDemoRun d_demoRun;
 
 // The GLUT callbacks and their set-up. All need the main window's context to be current.
 void init();

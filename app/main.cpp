@@ -1,15 +1,56 @@
 #include "app/Tarvik.h"
+#include "app/kroCommandLine.h"
+#include "app/kroDemoRun.h"
+#include "app/kroSwapControl.h"
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kExitUsage = 2;
+}
+
 int main(int argc, char** argv) {
     path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The demo's own options are checked before GLUT opens the display, so that help, the
+    // version and a usage error need no X server and never show a window.
+    const kroCommandLine commandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+    switch (commandLine.action()) {
+    case kroCommandLine::Action::ShowHelp:
+        std::fputs(kroCommandLine::usage("tarvik").c_str(), stdout);
+        return 0;
+    case kroCommandLine::Action::ShowVersion:
+        std::fputs(kroCommandLine::version().c_str(), stdout);
+        return 0;
+    case kroCommandLine::Action::Fail:
+        std::fprintf(stderr, "tarvik: %s\n%s", commandLine.error().c_str(),
+                     kroCommandLine::usage("tarvik").c_str());
+        return kExitUsage;
+    case kroCommandLine::Action::Run:
+        break;
+    }
+
+    // GLUT gets its own options only; the size and position are set first so that -geometry
+    // can override them.
+    std::vector<std::string> glutArguments = commandLine.glutArguments();
+    std::vector<char*> glutArgv{argv[0]};
+    for (std::string& argument : glutArguments)
+        glutArgv.push_back(argument.data());
+    glutArgv.push_back(nullptr);
+    int glutArgc = static_cast<int>(glutArgv.size()) - 1;
     glutInitWindowSize(640, 480);
     glutInitWindowPosition(10, 50);
+    glutInit(&glutArgc, glutArgv.data());
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     d_mainWindowID = glutCreateWindow(path.c_str());
     glutSetWindowTitle("Tarvik - Just another bone demo...");
+
+    const kroCommandLineOptions& options = commandLine.options();
+    const bool verticalSync = kroSwapControl::setInterval(options.d_framesPerSecond ? 0 : 1);
+    d_demoRun = kroDemoRun(options, kroDemoRun::frameCap(options, verticalSync));
     init();
     glutMainLoop();
     return 0;

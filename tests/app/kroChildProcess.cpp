@@ -30,10 +30,17 @@ std::string resolve(const std::string& command, const std::string& searchPath) {
 kroChildProcess::kroChildProcess(const std::vector<std::string>& arguments,
                                  const std::string& display, const std::string& workingDirectory,
                                  const std::string& pathVariable) {
+    char outputTemplate[] = "/tmp/tarvik-child-stdout-XXXXXX";
     char errorTemplate[] = "/tmp/tarvik-child-stderr-XXXXXX";
-    const int errorFd = mkstemp(errorTemplate);
-    if (errorFd < 0)
+    const int outputFd = mkstemp(outputTemplate);
+    if (outputFd < 0)
         return;
+    d_outputFile = outputTemplate;
+    const int errorFd = mkstemp(errorTemplate);
+    if (errorFd < 0) {
+        close(outputFd);
+        return;
+    }
     d_errorFile = errorTemplate;
 
     // Everything is prepared before the fork: the test process may have driver threads, so the
@@ -60,13 +67,14 @@ kroChildProcess::kroChildProcess(const std::vector<std::string>& arguments,
     if (d_pid == 0) {
         const int nullFd = open("/dev/null", O_RDWR);
         dup2(nullFd, STDIN_FILENO);
-        dup2(nullFd, STDOUT_FILENO);
+        dup2(outputFd, STDOUT_FILENO);
         dup2(errorFd, STDERR_FILENO);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
             _exit(126);
         execve(executable.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    close(outputFd);
     close(errorFd);
 }
 
@@ -75,6 +83,8 @@ kroChildProcess::~kroChildProcess() {
         kill(d_pid, SIGKILL);
         waitpid(d_pid, &d_waitStatus, 0);
     }
+    if (!d_outputFile.empty())
+        std::remove(d_outputFile.c_str());
     if (!d_errorFile.empty())
         std::remove(d_errorFile.c_str());
 }
@@ -102,9 +112,19 @@ int kroChildProcess::exitCode() const {
     return WEXITSTATUS(d_waitStatus);
 }
 
-std::string kroChildProcess::standardError() const {
-    std::ifstream stream(d_errorFile, std::ios::binary);
+namespace {
+std::string contentsOf(const std::string& file) {
+    std::ifstream stream(file, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
+}
+} // namespace
+
+std::string kroChildProcess::standardOutput() const {
+    return contentsOf(d_outputFile);
+}
+
+std::string kroChildProcess::standardError() const {
+    return contentsOf(d_errorFile);
 }

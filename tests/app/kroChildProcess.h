@@ -7,8 +7,8 @@
 
 // A program started for a test, as a user would start it: its own process, on the given X
 // display, in the given working directory. A first argument without '/' is looked up through
-// PATH (the given one, or the test's own when empty). Standard output is discarded; standard
-// error is kept for the test to read. A child still running when the object goes is killed, so
+// PATH (the given one, or the test's own when empty). Standard output and standard error are
+// kept for the test to read. A child still running when the object goes is killed, so
 // a failing test never leaves one behind.
 class kroChildProcess {
 public:
@@ -23,12 +23,14 @@ public:
     bool waitForExit(int timeoutMs);
     // After waitForExit: the exit status, or −1 when the process was killed by a signal.
     int exitCode() const;
+    std::string standardOutput() const;
     std::string standardError() const;
 
 private:
     pid_t d_pid = -1;
     int d_waitStatus = 0;
     bool d_exited = false;
+    std::string d_outputFile;
     std::string d_errorFile;
 };
 

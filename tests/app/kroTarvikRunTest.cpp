@@ -4,10 +4,13 @@
 #include "app/kroPanel.h"
 #include "tests/app/kroAlertPicture.h"
 #include "tests/app/kroChildProcess.h"
+#include "tests/app/kroWindowRecorder.h"
 #include "tests/app/kroXTools.h"
 #include "tests/app/kroXvfbServer.h"
 #include "tests/app/kroXwdImage.h"
 #include "tests/support/kroTempDirectory.h"
+
+#include "demo/kroPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,6 +126,14 @@ protected:
                                            const std::string& pathVariable = "") {
         return std::make_unique<kroChildProcess>(
             std::vector<std::string>{program}, d_server.display(), workingDirectory, pathVariable);
+    }
+
+    // The demo as built with the given options, on the test's display (or on none).
+    std::unique_ptr<kroChildProcess> startWith(const std::vector<std::string>& options,
+                                               bool onDisplay = true) {
+        std::vector<std::string> arguments{TARVIK_EXECUTABLE};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return std::make_unique<kroChildProcess>(arguments, onDisplay ? d_server.display() : "");
     }
 
     unsigned long mainWindow() {
@@ -761,5 +773,204 @@ TEST_F(TarvikRun, ResizedWindowShowsThePictureUndistorted) {
             << " against a width of " << width;
     }
     expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+// A PNG file's pixels as ImageMagick decodes them; false unless it is a PNG file of that size.
+bool readPNG(const std::string& file, int width, int height, kroXwdImage& image) {
+    const std::string format = kroXTools::run("", "identify -format '%m %wx%h' '" + file + "'");
+    if (format != "PNG " + std::to_string(width) + "x" + std::to_string(height))
+        return false;
+    const std::string bytes = kroXTools::run("", "convert '" + file + "' -depth 8 rgb:-");
+    if (bytes.size() != static_cast<size_t>(width) * height * 3)
+        return false;
+    std::vector<RGB> pixels;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+        pixels.push_back({static_cast<unsigned char>(bytes[i]),
+                          static_cast<unsigned char>(bytes[i + 1]),
+                          static_cast<unsigned char>(bytes[i + 2])});
+    image.assign(width, height, std::move(pixels));
+    return true;
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+const std::string kUsageStart = "Usage: tarvik [options]\n";
+
+TEST_F(TarvikRun, HelpAndVersionGoToStandardOutputWithStatusZeroAndNeedNoDisplay) {
+    struct Case {
+        std::vector<std::string> d_options;
+        std::string d_pattern; // what standard output must match as a whole
+    };
+    const Case cases[] = {
+        {{"--help"},
+         "Usage: tarvik \\[options\\]\n(.*\n)*.*--preset N.*\\(1 to " +
+             std::to_string(kroPresetCount) + "\\)(.*\n)+"},
+        {{"-h"}, "Usage: tarvik \\[options\\]\n(.*\n)+"},
+        {{"--version"}, "tarvik [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+        {{"--preset", "2", "--version"}, "tarvik [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_options.front());
+        const auto demo = startWith(entry.d_options, false);
+        ASSERT_TRUE(demo->waitForExit(kExitTimeoutMs));
+        EXPECT_EQ(demo->exitCode(), 0);
+        EXPECT_TRUE(std::regex_match(demo->standardOutput(), std::regex(entry.d_pattern)))
+            << demo->standardOutput();
+        EXPECT_EQ(demo->standardError(), "");
+    }
+}
+
+TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWindow) {
+    struct Case {
+        std::vector<std::string> d_options;
+        std::string d_line;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "tarvik: unknown option --bogus"},
+        {{"stray"}, "tarvik: unexpected argument 'stray'"},
+        {{"--preset", "0"}, "tarvik: --preset: '0' is not a preset number (1 to 5)"},
+        {{"--preset", "6"}, "tarvik: --preset: '6' is not a preset number (1 to 5)"},
+        {{"--frames", "ten"},
+         "tarvik: --frames: 'ten' is not a number of frames (1 to 2147483647)"},
+        {{"--fps"}, "tarvik: --fps needs a value"},
+        {{"--screenshot", "out.png"},
+         "tarvik: --screenshot needs --frames N: the picture is of the last frame"},
+        {{"-display"}, "tarvik: -display needs a value"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_options.front());
+        // On the display, a window manager of the test's own sees any window the program maps;
+        // without one, the check must come before GLUT looks for a display.
+        for (const bool onDisplay : {true, false}) {
+            kroWindowRecorder recorder(d_server.display());
+            ASSERT_TRUE(recorder.ready());
+            const auto demo = startWith(entry.d_options, onDisplay);
+            ASSERT_TRUE(demo->waitForExit(kExitTimeoutMs));
+            EXPECT_EQ(demo->exitCode(), 2);
+            const std::string error = demo->standardError();
+            EXPECT_EQ(firstLine(error), entry.d_line);
+            EXPECT_EQ(error.substr(error.find('\n') + 1, kUsageStart.size()), kUsageStart);
+            EXPECT_EQ(demo->standardOutput(), "");
+            EXPECT_FALSE(recorder.waitForWindow(0)) << "a window was mapped";
+        }
+    }
+}
+
+TEST_F(TarvikRun, GlutTakesItsOwnOptionsFromTheCommandLine) {
+    // No DISPLAY: only -display names the server; -geometry sets the window's size.
+    kroTempDirectory directory;
+    const std::string file = (directory.path() / "small.png").string();
+    const auto demo = startWith({"-display", d_server.display(), "--frames", "3", "-geometry",
+                                 "320x240+0+0", "--screenshot", file},
+                                false);
+    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << demo->standardError();
+    EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+    kroXwdImage image;
+    EXPECT_TRUE(readPNG(file, 320, 240, image));
+}
+
+TEST_F(TarvikRun, ScreenshotIsTheLastFrameAsTheWindowShowedIt) {
+    kroTempDirectory directory;
+    const std::string file = (directory.path() / "out.png").string();
+    // The recorder keeps the window's picture after the program has ended, so the window's
+    // last frame is compared, not one some time before it.
+    kroWindowRecorder recorder(d_server.display());
+    ASSERT_TRUE(recorder.ready()) << "no Composite extension, or another window manager";
+    const auto demo = startWith({"--preset", "5", "--frames", "30", "--screenshot", file});
+    ASSERT_TRUE(recorder.waitForWindow(kWindowTimeoutMs)) << demo->standardError();
+    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << "still running after 30 frames";
+    EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+    EXPECT_EQ(demo->standardOutput(), "");
+
+    kroXwdImage shot;
+    ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot)) << "not a PNG file of 640 x 480";
+    kroXwdImage window;
+    ASSERT_TRUE(recorder.picture(window));
+    ASSERT_EQ(window.width(), kWidth);
+    ASSERT_EQ(window.height(), kHeight);
+    int different = 0;
+    std::string first;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const RGB a = shot.at(x, y);
+            const RGB b = window.at(x, y);
+            if (!near(a, b.d_red, b.d_green, b.d_blue, 0) && different++ == 0)
+                first = "first at " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    EXPECT_EQ(different, 0) << first;
+
+    // Grey around a textured tentacle, with preset 5's bars.
+    for (const auto& corner : {std::make_pair(2, 2), std::make_pair(637, 477)})
+        EXPECT_TRUE(isBackground(shot.at(corner.first, corner.second)));
+    EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
+    EXPECT_FALSE(isBackground(shot.at(kWidth / 2, 420)));
+    const kroPreset& preset = kroPresets[4];
+    EXPECT_TRUE(barShows(barOf(shot, 2), preset.d_boneLengthRatio));
+    EXPECT_TRUE(barShows(barOf(shot, 3), preset.d_boneRadiusRatio));
+}
+
+TEST_F(TarvikRun, EveryPresetCanBeShownFirst) {
+    kroTempDirectory directory;
+    for (int number = 1; number <= kroPresetCount; ++number) {
+        SCOPED_TRACE("preset " + std::to_string(number));
+        const std::string file = (directory.path() / "shot.png").string();
+        const auto demo =
+            startWith({"--preset", std::to_string(number), "--frames", "2", "--screenshot", file});
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
+        ASSERT_EQ(demo->exitCode(), 0) << demo->standardError();
+        kroXwdImage shot;
+        ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
+        const kroPreset& preset = kroPresets[number - 1];
+        const double values[4] = {preset.d_baseRadius / 10.0, preset.d_length / 100.0,
+                                  preset.d_boneLengthRatio, preset.d_boneRadiusRatio};
+        for (int i = 0; i < 4; ++i) {
+            const BarInfo bar = barOf(shot, i);
+            EXPECT_TRUE(barShows(bar, values[i]))
+                << "bar " << i + 1 << ": " << bar.d_bright << " bright and " << bar.d_dark
+                << " dark rows for value " << values[i];
+        }
+    }
+}
+
+TEST_F(TarvikRun, AScreenshotThatCannotBeWrittenEndsWithStatusOneAndSaysWhy) {
+    kroTempDirectory directory;
+    const std::string file = (directory.path() / "missing" / "out.png").string();
+    const auto demo = startWith({"--frames", "2", "--screenshot", file});
+    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(demo->exitCode(), 1);
+    EXPECT_EQ(demo->standardError().rfind("tarvik: cannot write " + file + ": ", 0), 0u)
+        << demo->standardError();
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(TarvikRun, FramesStayWithinTheCap) {
+    // An upper bound only: N frames at a cap of C a second take at least (N − 1) / C seconds
+    // (counted here from the start of the process, which only adds to it), however slow the
+    // machine. The first case is the default on a display without swap control (Xvfb).
+    struct Case {
+        std::vector<std::string> d_options;
+        int d_frames;
+        double d_highestRate;
+    };
+    const Case cases[] = {
+        {{}, 132, 66.0},
+        {{"--fps", "30"}, 66, 33.0},
+    };
+    for (const Case& entry : cases) {
+        std::vector<std::string> options = entry.d_options;
+        options.push_back("--frames");
+        options.push_back(std::to_string(entry.d_frames));
+        SCOPED_TRACE(entry.d_options.empty() ? "default" : entry.d_options.back());
+        const auto start = std::chrono::steady_clock::now();
+        const auto demo = startWith(options);
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs + 10000));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+        EXPECT_LE(entry.d_frames / seconds, entry.d_highestRate)
+            << entry.d_frames << " frames in " << seconds << " s";
+    }
 }
 } // namespace

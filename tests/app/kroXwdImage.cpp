@@ -1,5 +1,7 @@
 #include "tests/app/kroXwdImage.h"
 
+#include "math/kroAssert.h"
+
 #include <cstdint>
 
 namespace {
@@ -85,4 +87,12 @@ bool kroXwdImage::read(const std::string& bytes) {
         }
     }
     return true;
+}
+
+void kroXwdImage::assign(int width, int height, std::vector<RGBInfo> pixels) {
+    KRO_ASSERT(width >= 0 && height >= 0 &&
+               pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height));
+    d_width = width;
+    d_height = height;
+    d_pixels = std::move(pixels);
 }

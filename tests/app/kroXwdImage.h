@@ -17,6 +17,8 @@ public:
 
     // False, leaving the image empty, for anything else than a complete image of that kind.
     bool read(const std::string& bytes);
+    // A picture from elsewhere: width * height pixels, rows from the top.
+    void assign(int width, int height, std::vector<RGBInfo> pixels);
 
     int width() const { return d_width; }
     int height() const { return d_height; }
