@@ -2,6 +2,7 @@
 
 #include "image/kroPNGWriter.h"
 #include "tests/image/kroImageTestFiles.h"
+#include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
         return readBytes(raw);
     }
 
-    kroScratchDir d_dir;
+    kroTempDirectory d_dir;
 };
 
 TEST_F(kroPNGWriterTest, WritesRowsFromTheTopWhicheverOrderTheyCameIn) {
