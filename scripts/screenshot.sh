@@ -1,26 +1,17 @@
 #!/usr/bin/env bash
-# Runs the demo on a virtual display of its own for a few seconds and saves its window as a PNG.
-# Usage: scripts/screenshot.sh [executable] [output.png] [seconds]
-# Prints the path of the saved picture.
+# Runs the demo on a virtual display of its own for a number of frames and saves its last frame
+# as a PNG picture (the demo's own --frames and --screenshot options).
+# Usage: scripts/screenshot.sh [executable] [output.png] [frames] [demo options...]
+# At the demo's default cap of 60 frames a second, 300 frames are five seconds. Prints the path
+# of the saved picture.
 set -euo pipefail
 demo=${1:-build/release/app/tarvik}
 output=${2:-build/tarvik-screenshot.png}
-seconds=${3:-5}
-title="Tarvik - Just another bone demo..."
+frames=${3:-300}
+shift $(( $# < 3 ? $# : 3 ))
 
 mkdir -p "$(dirname "$output")"
-capture="$output.xwd"
-# The demo never ends by itself: it is stopped once the picture is taken, also when that fails.
-xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
-    "$1" &
-    demo=$!
-    sleep "$3"
-    status=0
-    timeout 10 xwd -silent -name "$4" > "$2" || status=1
-    kill "$demo" 2>/dev/null || true
-    wait "$demo" 2>/dev/null || true
-    exit $status
-' _ "$demo" "$capture" "$seconds" "$title"
-convert "$capture" "$output"
-rm -f "$capture"
+# The demo ends by itself after the frames; the time limit only guards against a hang.
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" \
+    timeout 120 "$demo" --frames "$frames" --screenshot "$output" "$@"
 echo "$output"
