@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     // GLUT gets its own options only; the size and position are set first so that -geometry
     // can override them.
     std::vector<std::string> glutArguments = commandLine.glutArguments();
-    std::vector<char*> glutArgv{argv[0]};
+    char fallbackName[] = "tarvik";
+    std::vector<char*> glutArgv{argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName};
     for (std::string& argument : glutArguments)
         glutArgv.push_back(argument.data());
     glutArgv.push_back(nullptr);
