@@ -67,10 +67,14 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
             d_action = Action::ShowVersion;
             return;
         }
+        if (argument == "--panel") {
+            d_options.d_panel = true;
+            continue;
+        }
 
         const std::string::size_type equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--version") {
+        if (name == "--help" || name == "--version" || name == "--panel") {
             fail(name + " takes no value");
             return;
         }
@@ -145,6 +149,7 @@ std::string kroCommandLine::usage(const std::string& programName) {
            ");\n"
            "                     default: in step with the display where the driver can,\n"
            "                     else 60\n"
+           "  --panel            show the live panel from the start (H or F1 hides it)\n"
            "  --help             show this text and end\n"
            "  --version          show the version and end\n"
            "\n"

@@ -16,6 +16,8 @@ struct kroCommandLineOptions {
     // The frame cap in frames a second, 0 for none; unset leaves the choice to the program
     // (vertical sync where the driver offers it, a cap otherwise).
     std::optional<int> d_framesPerSecond;
+    // The live panel shown from the first frame (H and F1 still hide it).
+    bool d_panel = false;
 };
 
 // The demo's command line, read without any side effect, so that it can be checked (and help

@@ -1,6 +1,7 @@
 #include "app/Tarvik.h"
 #include "app/kroCommandLine.h"
 #include "app/kroDemoRun.h"
+#include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
 
 #include <GL/freeglut.h>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     const bool verticalSync = kroSwapControl::setInterval(options.d_framesPerSecond ? 0 : 1);
     d_demoRun = kroDemoRun(options, kroDemoRun::frameCap(options, verticalSync));
     init();
+    demoPanel()->setVisible(options.d_panel);
     glutMainLoop();
     return 0;
 }

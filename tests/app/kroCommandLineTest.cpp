@@ -67,6 +67,30 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
     }
 }
 
+TEST(kroCommandLine, PanelIsAFlagWithoutAValue) {
+    struct Case {
+        Arguments d_arguments;
+        bool d_panel;
+        int d_preset;
+    };
+    const Case cases[] = {
+        {{}, false, 1},
+        {{"--panel"}, true, 1},
+        {{"--panel", "--preset", "2"}, true, 2},
+        {{"--preset", "3", "--panel", "--panel"}, true, 3},
+    };
+    for (const Case& entry : cases) {
+        const kroCommandLine line(entry.d_arguments);
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        EXPECT_EQ(line.options().d_panel, entry.d_panel);
+        EXPECT_EQ(line.options().d_preset, entry.d_preset);
+    }
+    const kroCommandLine valued({"--panel=yes"});
+    EXPECT_EQ(valued.action(), Action::Fail);
+    EXPECT_EQ(valued.error(), "--panel takes no value");
+    EXPECT_NE(kroCommandLine::usage("tarvik").find("--panel"), std::string::npos);
+}
+
 TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
     const kroCommandLine line({"-display", ":7", "--preset", "2", "-iconic", "-geometry",
                                "800x600+5+5", "-sync", "-direct", "-indirect", "-gldebug"});

@@ -578,6 +578,21 @@ TEST_F(TarvikRun, PanelKeyShowsThePanelAndPressedAgainGivesThePictureBack) {
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
+TEST_F(TarvikRun, PanelOptionShowsThePanelFromTheFirstFrame) {
+    const auto demo = startWith({"--panel", "--preset", "2"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) { return panelShown(shot) && barShows(barOf(shot, 0), 0.3); },
+        image));
+    press(window, "h");
+    EXPECT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return panelBackgroundPixels(shot) == 0; }, image));
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
 TEST_F(TarvikRun, PanelSliderDraggedWithTheMouseMovesItsBarByTheExpectedRows) {
     const auto demo = start();
     const unsigned long window = mainWindow();
