@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <limits>
 #include <new>
 
-kroFileLoader::kroFileLoader(const char* path) {
-    load(path);
+kroFileLoader::kroFileLoader(const char* path, std::int32_t maxLength) {
+    load(path, maxLength);
 }
 
-bool kroFileLoader::load(const char* path) {
+bool kroFileLoader::load(const char* path, std::int32_t maxLength) {
     discard();
     if (path == nullptr)
         return false;
@@ -19,7 +18,7 @@ bool kroFileLoader::load(const char* path) {
         return false;
     // The size comes from the file system rather than from seeking, so a FIFO (size 0) is
     // refused here instead of blocking in the read.
-    if (status.st_size <= 0 || status.st_size > std::numeric_limits<std::int32_t>::max())
+    if (status.st_size <= 0 || status.st_size > maxLength)
         return false;
     const auto size = static_cast<std::streamsize>(status.st_size);
     std::unique_ptr<char[]> pData(new (std::nothrow) char[static_cast<std::size_t>(size)]);

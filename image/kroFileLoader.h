@@ -10,18 +10,22 @@
 // 32-bit integer, so files of 2^31 bytes or more are refused. A loader is never copied.
 class kroFileLoader {
 public:
-    // Tries load(path); its result is not kept, so success shows as length() > 0.
-    explicit kroFileLoader(const char* path);
+    // The most any file loader holds.
+    static constexpr std::int32_t kMaxLength = INT32_MAX;
+
+    // Tries load(path, maxLength); its result is not kept, so success shows as length() > 0.
+    explicit kroFileLoader(const char* path, std::int32_t maxLength = kMaxLength);
     ~kroFileLoader() = default;
     kroFileLoader(const kroFileLoader&) = delete;
     kroFileLoader& operator=(const kroFileLoader&) = delete;
 
     // Replaces the contents with the whole file at path. The loader is emptied first, so a
     // failure never leaves the previous file's bytes behind. False, with the loader empty, when
-    // path is null, the file cannot be examined or opened, is empty or holds 2^31 bytes or more,
-    // when the buffer cannot be allocated, or when the read delivers fewer bytes than the file
-    // system reported (a file that shrank, a directory, a device).
-    bool load(const char* path);
+    // path is null, the file cannot be examined or opened, is empty or holds more than maxLength
+    // bytes (by the file system's count, so nothing is allocated or read for it), when the buffer
+    // cannot be allocated, or when the read delivers fewer bytes than the file system reported (a
+    // file that shrank, a directory, a device).
+    bool load(const char* path, std::int32_t maxLength = kMaxLength);
     // Frees the buffer, if any; harmless on an empty loader.
     void discard();
 

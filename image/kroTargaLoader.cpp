@@ -39,7 +39,8 @@ bool kroTargaLoader::loadImageFromFile(const char* path) {
         resetRGBA();
         return false;
     }
-    const kroFileLoader file(path);
+    // The limit again, for a file that grew since.
+    const kroFileLoader file(path, static_cast<std::int32_t>(kLargestFileLength));
     if (file.length() <= 0)
         return false;
     return loadImage(file.access(), file.length());

@@ -1,6 +1,7 @@
 #ifndef KRO_TARGA_LOADER_H
 #define KRO_TARGA_LOADER_H
 
+#include "image/kroFileLoader.h"
 #include "image/kroImageLoader.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ public:
     // pixels of 4 bytes) after the header and the longest image ID, with room for the areas a
     // TGA 2.0 file may end with (developer area, extension area and its tables, footer).
     static constexpr long long kLargestFileLength = 18 + 255 + 1048575LL * 4 + (1 << 20);
+    static_assert(kLargestFileLength <= kroFileLoader::kMaxLength, "a file loader holds it");
 
     // pData must not be null. Any image held before is freed, whether or not the block is
     // accepted; on false the loader is empty.

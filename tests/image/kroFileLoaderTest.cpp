@@ -88,6 +88,25 @@ TEST(kroFileLoader, RefusesWhatCannotBeReadWholeAndIsLeftEmpty) {
     }
 }
 
+TEST(kroFileLoader, RefusesAFileLongerThanTheGivenMaximumUnread) {
+    kroTempDirectory dir;
+    const std::string path = dir.file("data.bin");
+    writeBytes(path, countingBytes(10));
+    struct Case {
+        std::int32_t maxLength;
+        bool loaded;
+    };
+    const Case cases[] = {{10, true}, {11, true}, {9, false}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at most " << c.maxLength);
+        kroFileLoader loader(path.c_str());
+        ASSERT_EQ(loader.length(), 10);
+        EXPECT_EQ(loader.load(path.c_str(), c.maxLength), c.loaded);
+        EXPECT_EQ(heldBytes(loader), c.loaded ? countingBytes(10) : kroBytes());
+        EXPECT_EQ(kroFileLoader(path.c_str(), c.maxLength).length(), c.loaded ? 10 : 0);
+    }
+}
+
 TEST(kroFileLoader, LoadReplacesThePreviousFile) {
     kroTempDirectory dir;
     writeBytes(dir.file("long.bin"), countingBytes(1000));
