@@ -11,7 +11,9 @@ build=build/bench-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_TESTS=OFF \
     -DTARVIK_BUILD_BENCH=ON > "$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target tarvik_bench
+echo "Building the benchmarks in $build (Release)..."
+cmake --build "$build" -j "$(nproc)" --target tarvik_bench > "$build.build.log" 2>&1 ||
+    { tail -n 50 "$build.build.log"; exit 1; }
 
 # The last core: on a shared machine the others are more often busy.
 core=$(( $(nproc) - 1 ))
