@@ -838,6 +838,8 @@ TEST_F(TarvikRun, HelpAndVersionGoToStandardOutputWithStatusZeroAndNeedNoDisplay
 }
 
 TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWindow) {
+    const std::string presets = "(1 to " + std::to_string(kroPresetCount) + ")";
+    const std::string beyond = std::to_string(kroPresetCount + 1);
     struct Case {
         std::vector<std::string> d_options;
         std::string d_line;
@@ -845,8 +847,9 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWin
     const Case cases[] = {
         {{"--bogus"}, "tarvik: unknown option --bogus"},
         {{"stray"}, "tarvik: unexpected argument 'stray'"},
-        {{"--preset", "0"}, "tarvik: --preset: '0' is not a preset number (1 to 5)"},
-        {{"--preset", "6"}, "tarvik: --preset: '6' is not a preset number (1 to 5)"},
+        {{"--preset", "0"}, "tarvik: --preset: '0' is not a preset number " + presets},
+        {{"--preset", beyond},
+         "tarvik: --preset: '" + beyond + "' is not a preset number " + presets},
         {{"--frames", "ten"},
          "tarvik: --frames: 'ten' is not a number of frames (1 to 2147483647)"},
         {{"--fps"}, "tarvik: --fps needs a value"},
