@@ -29,3 +29,5 @@ DEMO_PACKAGES+=(libpng-dev)
 # What the tests need on top of that.
 TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
                xdotool clang libclang-rt-14-dev)
+# The end-to-end tests' window recorder is an X client of its own (Xlib and Composite).
+TEST_PACKAGES+=(libx11-dev libxcomposite-dev)
