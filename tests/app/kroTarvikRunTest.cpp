@@ -646,6 +646,102 @@ TEST_F(TarvikRun, PanelSliderDraggedWithTheMouseMovesItsBarByTheExpectedRows) {
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
+// The runs of a kind's pixels along a row, left to right, from column x0 on.
+std::vector<Span> columnRuns(const kroXwdImage& image, int y, int x0,
+                             const std::function<bool(const RGB&)>& kind) {
+    std::vector<Span> runs;
+    for (int x = std::max(x0, 0); x < image.width(); ++x) {
+        if (!kind(image.at(x, y)))
+            continue;
+        if (!runs.empty() && runs.back().d_last == x - 1)
+            runs.back().d_last = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+TEST_F(TarvikRun, PanelPresetListAndSwitchesClickedActAsTheirKeys) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    press(window, "h");
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return tickRows(shot).size() == 2 && sliderGrabRows(shot).size() == 5;
+        },
+        image));
+    const std::string& display = d_server.display();
+    const auto click = [&display, window](int x, int y) {
+        kroXTools::movePointer(display, window, x, y);
+        kroXTools::clickButton(display, 1);
+    };
+
+    // The preset list is the frame above the sliders; its list opens below it, one row of 17
+    // pixels (the font and the spacing) an entry, after a padding of 8.
+    const int firstSlider = sliderGrabRows(image)[0].d_first;
+    const std::vector<Span> frames =
+        rowSpans(image, panelLeft(image) + 60, image.width() - 30, isSliderFrame);
+    ASSERT_FALSE(frames.empty());
+    const Span list = frames.front();
+    ASSERT_LT(list.d_last, firstSlider);
+    click(image.width() - 100, list.middle());
+    // Open, the list covers the base radius slider's right part.
+    const int sliderRow = sliderGrabRows(image)[0].middle();
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [sliderRow](const kroXwdImage& shot) {
+            return columnRuns(shot, sliderRow, shot.width() - 220, isSliderFrame).empty();
+        },
+        image))
+        << "the preset list did not open";
+    click(image.width() - 100, list.d_last + 1 + 8 + 17 + 8);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return barShows(barOf(shot, 0), 0.3) && barShows(barOf(shot, 2), 1.0);
+        },
+        image))
+        << "preset 2 not shown: bar 1 " << barOf(image, 0).d_bright;
+
+    // The boxes beside the ticked texture box: wire frame, then bone lines.
+    const int switches = tickRows(image).front().middle();
+    const std::vector<Span> boxes =
+        columnRuns(image, switches, panelLeft(image) + 30, isSliderFrame);
+    ASSERT_GE(boxes.size(), 2u);
+    const SceneInfo filled = sceneOf(image, 150, panelLeft(image));
+    click(boxes[0].middle(), switches);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&filled, switches, &boxes](const kroXwdImage& shot) {
+            const SceneInfo scene = sceneOf(shot, 150, panelLeft(shot));
+            return !columnRuns(shot, switches, boxes[0].d_first, isHeldGrabOrTick).empty() &&
+                   scene.d_foreground < filled.d_foreground / 2;
+        },
+        image))
+        << "wire frame: " << describe(sceneOf(image, 150, panelLeft(image))) << " against "
+        << describe(filled);
+    click(boxes[1].middle(), switches);
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) { return sceneOf(shot, 150, panelLeft(shot)).d_boneLine > 20; },
+        image))
+        << "bone lines: " << describe(sceneOf(image, 150, panelLeft(image)));
+    // The keys still act on what the panel switched.
+    press(window, "w b");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&filled](const kroXwdImage& shot) {
+            const SceneInfo scene = sceneOf(shot, 150, panelLeft(shot));
+            return scene.d_boneLine == 0 && scene.d_foreground > filled.d_foreground / 2;
+        },
+        image))
+        << describe(sceneOf(image, 150, panelLeft(image)));
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
 TEST_F(TarvikRun, LeftDragBesideThePanelTurnsTheViewAndStopsTheAutomaticTurn) {
     const auto demo = start();
     const unsigned long window = mainWindow();
