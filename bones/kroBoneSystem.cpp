@@ -1,14 +1,19 @@
 #include "bones/kroBoneSystem.h"
 
+#include "bones/kroSkinTable.h"
+
 #include <GL/gl.h>
 
-kroBoneSystem::kroBoneSystem() : kroQuatObject(0.0f, 0.0f, 0.0f) {}
+kroBoneSystem::kroBoneSystem()
+    : kroQuatObject(0.0f, 0.0f, 0.0f), d_pSkinTable(std::make_unique<kroSkinTable>()) {}
 
 kroBoneSystem::~kroBoneSystem() = default;
 
 void kroBoneSystem::addBone(BoneInfo* pBone) {
-    if (pBone)
-        d_bones.emplace_back(pBone);
+    if (!pBone)
+        return;
+    d_bones.emplace_back(pBone);
+    updateBindings();
 }
 
 kroBoneSystem::BoneInfo* kroBoneSystem::getBone(int index) {
@@ -32,6 +37,11 @@ void kroBoneSystem::dropBone(int index) {
             pBone->d_pParent = nullptr;
     }
     d_bones.erase(d_bones.begin() + index);
+    updateBindings();
+}
+
+void kroBoneSystem::updateBindings() {
+    d_pSkinTable->build(d_vertices, d_bones, d_elements, d_seams);
 }
 
 const kroBoneSystem::VertInfo* kroBoneSystem::getVertex(int index) const {

@@ -5,9 +5,12 @@
 #include "math/kroQuat.h"
 #include "scene/kroQuatObject.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class kroSkinTable;
 
 // The data of a skinned mesh: a chain of bones from the root, each holding the weighted links
 // that bind vertices to it, a store of rest-pose vertices and the drawable elements. It draws no
@@ -73,19 +76,34 @@ public:
     int countElements() const { return static_cast<int>(d_elements.size()); }
     const ElementInfo* getElement(int index) const;
 
-    // The posed mesh, without GL: sizes both vectors to countVertices() and fills them in vertex
-    // order with the skinned positions (linear blend of the bone transforms, weights divided by
-    // each vertex's weight sum) and unit smooth normals from the skinned triangles of the
-    // elements. With every rotation at identity the positions are exactly the rest positions.
-    // A vertex whose weights sum to zero keeps its rest position. Allocates nothing once the
-    // vectors have their size.
+    // The posed mesh, without GL: sizes both vectors to 4 floats per vertex and fills them in
+    // vertex order with x, y, z, 1 of the skinned positions (linear blend of the bone
+    // transforms, weights divided by each vertex's weight sum) and of the unit smooth normals
+    // from the skinned triangles of the elements (both vertices of a seam get the faces of
+    // both). With every rotation at identity the positions are exactly the rest positions. A
+    // vertex whose weights sum to zero keeps its rest position. Allocates nothing once the
+    // vectors have their size. Meshes of many vertices are skinned on several threads (see
+    // setSkinThreads), with the same result. Uses working storage of the bone system: one
+    // bone system is skinned by one thread at a time.
+    void skin(std::vector<float>& positions, std::vector<float>& normals) const;
+    // The same as kroPoint3D values (w = 1).
     void skin(std::vector<kroPoint3D>& positions, std::vector<kroPoint3D>& normals) const;
 
-    // Skinning works from tables built from the links, the elements and the vertices. They are
-    // rebuilt by addBone and dropBone and by the tentacle's construction and setParameters; a
-    // caller or derived class that edits a bone's d_links, an element or a vertex itself calls
-    // this before the next skin.
-    void updateBindings() {}
+    // Skinning works from tables built from the links, the elements, the seams and the rest
+    // positions of the vertices. addBone, dropBone and the tentacle's construction and
+    // setParameters rebuild them; a caller or derived class that edits a bone's d_links, an
+    // element, a seam or a vertex itself calls this before the next skin (skin stops the
+    // program when the vertex or bone count no longer matches the tables). Stops the program
+    // on an index past the vertices. Rebuilding the same topology allocates nothing.
+    void updateBindings();
+
+    // The number of threads skinning may use: 0 (the default) chooses by itself, one thread
+    // for meshes of fewer than 16 384 vertices and all OpenMP threads for larger ones; n uses
+    // n threads. TARVIK_THREADS=n in the environment caps either.
+    void setSkinThreads(int threads) { d_skinThreads = threads < 0 ? 0 : threads; }
+    int getSkinThreads() const { return d_skinThreads; }
+    // The number of threads the next skin uses.
+    int skinThreads() const;
 
     void toggleShowWireframe() { d_showWireframe = !d_showWireframe; }
     void setShowWireframe(bool show) { d_showWireframe = show; }
@@ -105,6 +123,17 @@ protected:
     std::vector<VertInfo> d_vertices;
     std::vector<std::unique_ptr<ElementInfo>> d_elements;
     std::vector<std::unique_ptr<BoneInfo>> d_bones;
+    // Pairs of vertices that are one point of the surface, split only for their texture
+    // coordinates (a tube's seam): both get the normal of the faces of both. A vertex lies on
+    // one seam at most.
+    std::vector<std::array<std::uint32_t, 2>> d_seams;
+
+private:
+    std::unique_ptr<kroSkinTable> d_pSkinTable;
+    int d_skinThreads = 0;
+    // For the kroPoint3D form of skin.
+    mutable std::vector<float> d_packedPositions;
+    mutable std::vector<float> d_packedNormals;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -109,8 +110,13 @@ kroTentacle::kroTentacle(const kroTextureObject* pTexture, int numBones, int rin
         pFan->d_indices.push_back((rings - 1) * ringSize + s);
     d_elements.push_back(std::move(pFan));
 
-    d_positions.resize(d_vertices.size());
-    d_normals.resize(d_vertices.size());
+    // Sides 0 and S of every ring, the cap's included, lie on the seam.
+    d_seams.reserve(rings);
+    for (std::uint32_t g = 0; g < rings; ++g)
+        d_seams.push_back({g * ringSize, g * ringSize + ringSize - 1});
+
+    d_positions.resize(4 * d_vertices.size());
+    d_normals.resize(4 * d_vertices.size());
 
     setParameters(baseRadius, length, boneLengthRatio, boneRadiusRatio);
 }
@@ -200,14 +206,18 @@ void kroTentacle::setParameters(float baseRadius, float length, float boneLength
     }
     d_vertices[vertex].d_position.set(0.0f, 0.0f, d_length + capRadius, 1.0f);
     d_vertices[vertex].d_texCoord.set(0.5f, t, 0.0f, 1.0f);
+    updateBindings();
 }
 
 void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
                                const kroTimeBase& timeBase) {
     kroBoneSystem::renderObject(cameraPos, cameraRot, timeBase);
+    const std::chrono::steady_clock::time_point skinStart = std::chrono::steady_clock::now();
     skin(d_positions, d_normals);
+    d_lastSkinSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - skinStart).count();
 
-    constexpr GLsizei stride = sizeof(kroPoint3D);
+    constexpr GLsizei stride = 4 * sizeof(float);
     const bool textured = d_textured && d_pTextureObject;
     if (textured) {
         d_pTextureObject->select();
@@ -220,9 +230,9 @@ void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& camer
         glDisable(GL_TEXTURE_2D);
     }
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, d_normals.data()->d_array);
+    glNormalPointer(GL_FLOAT, stride, d_normals.data());
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, d_positions.data()->d_array);
+    glVertexPointer(3, GL_FLOAT, stride, d_positions.data());
 
     for (const std::unique_ptr<ElementInfo>& pElement : d_elements)
         glDrawElements(pElement->d_type, static_cast<GLsizei>(pElement->d_indices.size()),

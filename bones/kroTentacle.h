@@ -14,7 +14,9 @@ class kroTextureObject;
 //
 // The four counts fix the topology at construction and never change; the four shape values
 // change only through setParameters, which rewrites the rest geometry in place. Drawing skins
-// the mesh on the CPU every frame and hands it to GL as client arrays.
+// the mesh on the CPU every frame and hands it to GL as client arrays. The two vertices where
+// each ring closes (sides 0 and S) differ only in their texture coordinate and form a seam, so
+// the tube is lit smoothly across it.
 class kroTentacle : public kroBoneSystem {
 public:
     // Counts below their minimum are raised to it: at least 1 bone, 1 ring per bone, 1 cap ring
@@ -42,6 +44,10 @@ public:
     float boneLengthRatio() const { return d_boneLengthRatio; }
     float boneRadiusRatio() const { return d_boneRadiusRatio; }
 
+    // How long the last drawing took to skin the mesh, in seconds of the steady clock (two
+    // clock reads a frame); 0 before the first drawing. For showing the cost live.
+    double lastSkinSeconds() const { return d_lastSkinSeconds; }
+
 protected:
     // The bone system's transform, bone lines and polygon mode; then the skinned mesh with unit
     // normals, textured when the flag is set and there is a texture. Leaves the vertex, normal
@@ -62,9 +68,11 @@ private:
     const kroTextureObject* d_pTextureObject;
     bool d_textured = true;
 
-    // Handed to GL every frame; sized once at construction, so drawing never allocates.
-    std::vector<kroPoint3D> d_positions;
-    std::vector<kroPoint3D> d_normals;
+    // Handed to GL every frame as x, y, z, 1 per vertex; sized once at construction, so
+    // drawing never allocates.
+    std::vector<float> d_positions;
+    std::vector<float> d_normals;
+    double d_lastSkinSeconds = 0.0;
 };
 
 #endif

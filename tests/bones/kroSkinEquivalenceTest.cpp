@@ -1,30 +1,147 @@
 #include "bench/kroSkinReference.h"
 #include "bones/kroBoneSystem.h"
+#include "bones/kroSkinTable.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroPreset.h"
 
+#include "tests/bones/kroSkinScalar.h"
+#include "tests/bones/kroTestMesh.h"
+
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 // Bent as the demo's wave bends it, or with the given angle.
+void wave(kroBoneSystem& mesh, float degrees) {
+    for (int b = 1; b < mesh.countBones(); ++b)
+        mesh.getBone(b)->d_rotation.set(degrees, 0.0f, 1.0f, 0.0f);
+}
+
 std::unique_ptr<kroTentacle> makeWaving(const kroPreset& preset, float degrees) {
     std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
-    for (int b = 1; b < pTentacle->countBones(); ++b)
-        pTentacle->getBone(b)->d_rotation.set(degrees, 0.0f, 1.0f, 0.0f);
+    wave(*pTentacle, degrees);
     return pTentacle;
+}
+
+// Rotations of different axes and sizes, so that no two bones commute.
+void twist(kroBoneSystem& mesh) {
+    const float axes[5][3] = {{1, 0, 0}, {0, 1, 0}, {1, 2, -1}, {0, -1, 3}, {2, 0, 1}};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const float* axis = axes[b % 5];
+        mesh.getBone(b)->d_rotation.set(15.0f + 7.0f * static_cast<float>(b % 4), axis[0], axis[1],
+                                        axis[2]);
+    }
 }
 
 bool sameBits(const kroPoint3D& a, const kroPoint3D& b) {
     return std::memcmp(a.d_array, b.d_array, sizeof a.d_array) == 0;
 }
+
+// The index of the first float that differs in its bits, or -1.
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// Skins with every kernel set and the given thread counts and expects the scalar arithmetic's
+// bits from each.
+void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
+                      std::initializer_list<int> threadCounts) {
+    std::vector<float> expectedPositions;
+    std::vector<float> expectedNormals;
+    kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
+    for (bool avx2 : {false, true}) {
+        kroSkinTable::allowAvx2(avx2);
+        for (int threads : threadCounts) {
+            SCOPED_TRACE(::testing::Message() << (kroSkinTable::usesAvx2() ? "AVX2" : "SSE2")
+                                              << ", " << threads << " threads");
+            mesh.setSkinThreads(threads);
+            std::vector<float> positions;
+            std::vector<float> normals;
+            mesh.skin(positions, normals);
+            EXPECT_EQ(firstDifference(positions, expectedPositions), -1) << "position float";
+            EXPECT_EQ(firstDifference(normals, expectedNormals), -1) << "normal float";
+        }
+    }
+    kroSkinTable::allowAvx2(true);
+    mesh.setSkinThreads(0);
+}
+
+// A sheet of rows × columns vertices bound to three bones, drawn with every kind of element:
+// weights change every few vertices, so that some runs are long and some are single vertices;
+// one vertex has no weight, one has weights that cancel, and the sheet's two side columns are
+// joined by seams.
+struct Sheet {
+    static constexpr std::uint32_t kRows = 6;
+    static constexpr std::uint32_t kColumns = 23;
+
+    Sheet() {
+        mesh.addChain({2.0f, 1.5f, 1.0f});
+        for (std::uint32_t r = 0; r < kRows; ++r) {
+            for (std::uint32_t c = 0; c < kColumns; ++c)
+                mesh.addVertex(0.3f * static_cast<float>(c) - 3.0f,
+                               0.1f * static_cast<float>((c * 7 + r * 3) % 5),
+                               0.8f * static_cast<float>(r));
+        }
+        for (std::uint32_t v = 0; v < kRows * kColumns; ++v) {
+            if (v == 40)
+                continue;
+            if (v == 41) {
+                mesh.link(0, v, 1.0f);
+                mesh.link(2, v, -1.0f);
+                continue;
+            }
+            const float w = 0.25f + 0.125f * static_cast<float>((v / 9) % 4);
+            mesh.link(0, v, 1.0f - w);
+            if (v % 3 != 0)
+                mesh.link(1, v, w);
+            if ((v / 11) % 2 == 1)
+                mesh.link(2, v, 0.5f * w);
+        }
+        const auto at = [](std::uint32_t r, std::uint32_t c) { return r * kColumns + c; };
+        mesh.addElement(GL_TRIANGLES, {at(0, 0), at(0, 1), at(1, 0), at(1, 1), at(0, 1), at(0, 2)});
+        mesh.addElement(GL_TRIANGLE_STRIP,
+                        {at(1, 2), at(0, 2), at(1, 3), at(0, 3), at(1, 4), at(0, 4), at(1, 5)});
+        mesh.addElement(GL_TRIANGLE_FAN, {at(2, 5), at(1, 4), at(1, 5), at(1, 6), at(2, 6)});
+        mesh.addElement(GL_QUADS, {at(2, 0), at(2, 1), at(3, 1), at(3, 0), at(3, 3), at(3, 4),
+                                   at(4, 4), at(4, 3)});
+        mesh.addElement(GL_QUAD_STRIP,
+                        {at(4, 6), at(5, 6), at(4, 7), at(5, 7), at(4, 8), at(5, 8)});
+        mesh.addElement(GL_POLYGON, {at(3, 9), at(3, 10), at(4, 11), at(5, 10), at(4, 9)});
+        mesh.addElement(GL_LINES, {at(0, 20), at(5, 20)});
+        // A long strip across the middle rows, so that faces reach whole vector blocks.
+        std::vector<std::uint32_t> strip;
+        for (std::uint32_t c = 0; c < kColumns; ++c) {
+            strip.push_back(at(3, c));
+            strip.push_back(at(2, c));
+        }
+        mesh.addElement(GL_TRIANGLE_STRIP, {});
+        mesh.setElementIndices(mesh.countElements() - 1, strip);
+        for (std::uint32_t r = 2; r < 4; ++r) {
+            mesh.addSeam(at(r, 0), at(r, kColumns - 1));
+            seams.push_back({at(r, 0), at(r, kColumns - 1)});
+        }
+        twist(mesh);
+    }
+
+    kroTestMesh mesh;
+    kroSeams seams;
+};
 } // namespace
 
 // The benchmarks measure skin against the reference, which only counts if both compute the same
-// mesh.
+// mesh: the same bits but for the normals on the seam.
 TEST(kroSkinReference, ComputesWhatSkinComputes) {
     for (const kroPreset& preset : kroPresets) {
         for (float degrees : {0.0f, 40.0f}) {
@@ -39,10 +156,89 @@ TEST(kroSkinReference, ComputesWhatSkinComputes) {
             kroSkinReference(*pTentacle, referencePositions, referenceNormals);
             ASSERT_EQ(referencePositions.size(), positions.size());
             ASSERT_EQ(referenceNormals.size(), normals.size());
+            // The reference leaves the seam unjoined: each of its two vertices sees only the
+            // faces on its own side.
+            const size_t ringSize = static_cast<size_t>(preset.d_sides) + 1;
             for (size_t v = 0; v < positions.size(); ++v) {
                 EXPECT_TRUE(sameBits(positions[v], referencePositions[v])) << "vertex " << v;
-                EXPECT_TRUE(sameBits(normals[v], referenceNormals[v])) << "vertex " << v;
+                const bool onSeam =
+                    v + 1 < positions.size() && (v % ringSize == 0 || v % ringSize == ringSize - 1);
+                if (!onSeam) {
+                    EXPECT_TRUE(sameBits(normals[v], referenceNormals[v])) << "vertex " << v;
+                }
             }
         }
+    }
+}
+
+// Every kernel (one vertex at a time, SSE2, AVX2 where the machine has it) and every number of
+// threads gives the scalar arithmetic's bits, at rest and posed.
+TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnEveryPreset) {
+    for (const kroPreset& preset : kroPresets) {
+        for (float degrees : {0.0f, 40.0f}) {
+            SCOPED_TRACE(::testing::Message()
+                         << preset.vertexCount() << " vertices, " << degrees << " degrees");
+            const std::unique_ptr<kroTentacle> pTentacle = makeWaving(preset, degrees);
+            expectScalarBits(*pTentacle, kroSeamsOf(preset), {1, 3});
+        }
+    }
+}
+
+TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnGrownMeshesWithAnyNumberOfThreads) {
+    for (int sides : {3, 5, 31, 100, 1024}) {
+        kroPreset grown = kroPresets[4];
+        grown.d_sides = sides;
+        for (bool posed : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << grown.vertexCount() << " vertices, " << (posed ? "posed" : "at rest"));
+            const std::unique_ptr<kroTentacle> pTentacle = grown.build(nullptr);
+            if (posed)
+                twist(*pTentacle);
+            expectScalarBits(*pTentacle, kroSeamsOf(grown), {1, 2, 4, 7, 15});
+        }
+    }
+}
+
+TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnAMeshOfEveryElementType) {
+    Sheet sheet;
+    expectScalarBits(sheet.mesh, sheet.seams, {1, 2, 5});
+    wave(sheet.mesh, 0.0f);
+    sheet.mesh.getBone(0)->d_rotation = kroQuat();
+    expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
+}
+
+// The tables follow every change of the bindings: the tentacle's reshaping, a bone added or
+// dropped, links edited and announced.
+TEST(kroSkin, StaysTheScalarArithmeticAfterEveryChangeOfTheBindings) {
+    {
+        SCOPED_TRACE("setParameters");
+        const std::unique_ptr<kroTentacle> pTentacle = makeWaving(kroPresets[0], 30.0f);
+        pTentacle->setParameters(2.0f, 9.0f, 0.4f, 0.3f);
+        expectScalarBits(*pTentacle, kroSeamsOf(kroPresets[0]), {1, 2});
+    }
+    {
+        SCOPED_TRACE("dropBone");
+        Sheet sheet;
+        sheet.mesh.dropBone(1);
+        expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
+    }
+    {
+        SCOPED_TRACE("addBone");
+        Sheet sheet;
+        kroBoneSystem::BoneInfo& added = sheet.mesh.addBone(0.5f);
+        added.d_rotation.set(70.0f, 0.0f, 0.0f, 1.0f);
+        added.d_links.emplace_back(&added, 3.0f, 50u);
+        added.d_links.emplace_back(&added, 1.0f, 51u);
+        sheet.mesh.updateBindings();
+        expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
+    }
+    {
+        SCOPED_TRACE("links edited");
+        Sheet sheet;
+        for (kroBoneSystem::LinkInfo& link : sheet.mesh.getBone(2)->d_links)
+            link.d_weight *= 3.0f;
+        sheet.mesh.getBone(0)->d_links.pop_back();
+        sheet.mesh.updateBindings();
+        expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
     }
 }

@@ -2,6 +2,7 @@
 #include "bones/kroTentacle.h"
 #include "demo/kroPreset.h"
 
+#include "tests/bones/kroSkinScalar.h"
 #include "tests/bones/kroTestMesh.h"
 #include "tests/bones/kroTriangleList.h"
 #include "tests/bones/kroVec3d.h"
@@ -11,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -67,9 +69,10 @@ std::vector<kroVec3d> blendOf(const kroBoneSystem& mesh, const std::vector<kroMa
     return sum;
 }
 
-// Area-weighted smooth normals of the triangles GL draws, in double precision.
-std::vector<kroVec3d> normalsOf(const kroBoneSystem& mesh,
-                                const std::vector<kroPoint3D>& positions) {
+// Area-weighted smooth normals of the triangles GL draws, in double precision; both vertices of
+// a seam get the faces of both.
+std::vector<kroVec3d> normalsOf(const kroBoneSystem& mesh, const std::vector<kroPoint3D>& positions,
+                                const kroSeams& seams) {
     std::vector<kroVec3d> normals(positions.size());
     for (const kroTriangle& t : trianglesOf(mesh)) {
         const kroVec3d a = kroVec3d::of(positions[t[0]]);
@@ -78,6 +81,11 @@ std::vector<kroVec3d> normalsOf(const kroBoneSystem& mesh,
         const kroVec3d n = (b - a).cross(c - a);
         for (std::uint32_t v : t)
             normals[v] += n;
+    }
+    for (const std::array<std::uint32_t, 2>& seam : seams) {
+        const kroVec3d sum = normals[seam[0]] + normals[seam[1]];
+        normals[seam[0]] = sum;
+        normals[seam[1]] = sum;
     }
     for (kroVec3d& n : normals)
         n = n.unit();
@@ -211,7 +219,8 @@ TEST(kroSkin, NormalsAreTheAreaWeightedNormalsOfTheSkinnedTriangles) {
         std::vector<kroMat3d> rotations;
         pose(tentacle, rotations);
         const Skinned skinned = skinOf(tentacle);
-        const std::vector<kroVec3d> expected = normalsOf(tentacle, skinned.positions);
+        const std::vector<kroVec3d> expected =
+            normalsOf(tentacle, skinned.positions, kroSeamsOf(preset));
         for (size_t v = 0; v < expected.size(); ++v)
             EXPECT_VEC_NEAR(skinned.normals[v], expected[v].toPoint(), 10 * kFloatTolerance)
                 << "vertex " << v;
@@ -349,18 +358,76 @@ TEST(kroSkin, SizesTheOutputToTheVerticesAndKeepsItsStorage) {
     EXPECT_TRUE(normals.empty());
 }
 
-TEST(kroSkinDeathTest, IndexPastTheVerticesStopsTheProgram) {
+TEST(kroSkinDeathTest, IndexPastTheVerticesStopsTheProgramWhenTheTablesAreBuilt) {
     kroTestMesh linked;
     linked.addBone(1.0f);
     linked.addVertex(0.0f, 0.0f, 0.0f);
-    linked.link(0, 1, 1.0f);
-    std::vector<kroPoint3D> positions;
-    std::vector<kroPoint3D> normals;
-    EXPECT_DEATH(linked.skin(positions, normals), "link.d_vertexIndex < vertexCount");
+    EXPECT_DEATH(linked.link(0, 1, 1.0f), "link.d_vertexIndex < vertexCount");
 
     kroTestMesh drawn;
     for (int i = 0; i < 3; ++i)
         drawn.addVertex(0.0f, 0.0f, static_cast<float>(i));
-    drawn.addElement(GL_TRIANGLES, {0, 1, 3});
-    EXPECT_DEATH(drawn.skin(positions, normals), "maxIndex < vertexCount");
+    EXPECT_DEATH(drawn.addElement(GL_TRIANGLES, {0, 1, 3}), "maxIndex < vertexCount");
+}
+
+TEST(kroSkinDeathTest, SkinningWithTablesOfOtherVerticesStopsTheProgram) {
+    kroTestMesh stale;
+    stale.addBone(1.0f);
+    stale.addVertex(0.0f, 0.0f, 0.0f);
+    stale.link(0, 0, 1.0f);
+    stale.addVertexWithoutUpdate(kroPoint3D(1.0f, 0.0f, 0.0f));
+    std::vector<kroPoint3D> positions;
+    std::vector<kroPoint3D> normals;
+    EXPECT_DEATH(stale.skin(positions, normals),
+                 "table.vertexCount\\(\\) == d_vertices.size\\(\\)");
+}
+
+// Where a ring closes, its two vertices are one point of the tube: their normal is the one the
+// same spot gets on a mesh that closes the ring on a single vertex, at rest and posed.
+TEST(kroSkin, SeamNormalsAreTheNormalsOfTheSameSpotWithoutASeam) {
+    for (const kroPreset& preset : {kroPresets[0], kroPresets[4]}) {
+        for (bool posed : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << preset.vertexCount() << " vertices, " << (posed ? "posed" : "at rest"));
+            const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
+            std::vector<kroMat3d> rotations;
+            if (posed)
+                pose(*pTentacle, rotations);
+            // The same vertices, bones and links; every index of a ring's last side names its
+            // first side instead.
+            const std::uint32_t ringSize = static_cast<std::uint32_t>(preset.d_sides) + 1;
+            const std::uint32_t tip = static_cast<std::uint32_t>(pTentacle->countVertices()) - 1;
+            kroTestMesh closed;
+            closed.holdBindings();
+            for (int v = 0; v < pTentacle->countVertices(); ++v)
+                closed.addVertex(pTentacle->getVertex(v)->d_position);
+            for (int b = 0; b < pTentacle->countBones(); ++b) {
+                const kroBoneSystem::BoneInfo& bone = *pTentacle->getBone(b);
+                closed.addBone(bone.d_length).d_rotation = bone.d_rotation;
+                for (const kroBoneSystem::LinkInfo& link : bone.d_links)
+                    closed.getBone(b)->d_links.emplace_back(closed.getBone(b), link.d_weight,
+                                                            link.d_vertexIndex);
+            }
+            for (int e = 0; e < pTentacle->countElements(); ++e) {
+                const kroBoneSystem::ElementInfo& element = *pTentacle->getElement(e);
+                std::vector<std::uint32_t> indices = element.d_indices;
+                for (std::uint32_t& i : indices) {
+                    if (i != tip && i % ringSize == ringSize - 1)
+                        i -= ringSize - 1;
+                }
+                closed.addElement(element.d_type, {});
+                closed.setElementIndices(e, indices);
+            }
+            closed.releaseBindings();
+            const Skinned seamed = skinOf(*pTentacle);
+            const Skinned single = skinOf(closed);
+            for (std::uint32_t first = 0; first < tip; first += ringSize) {
+                EXPECT_VEC_NEAR(seamed.normals[first], single.normals[first], 2 * kFloatTolerance)
+                    << "vertex " << first;
+                EXPECT_VEC_NEAR(seamed.normals[first + ringSize - 1], single.normals[first],
+                                2 * kFloatTolerance)
+                    << "vertex " << first + ringSize - 1;
+            }
+        }
+    }
 }

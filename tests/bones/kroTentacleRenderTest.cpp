@@ -244,3 +244,12 @@ TEST_F(kroTentacleRenderTest, DrawsTheTextureCoordinatesAsTheyAreNow) {
         EXPECT_GT(rgb[1], 60) << "y = " << y;
     }
 }
+
+TEST_F(kroTentacleRenderTest, TellsHowLongTheLastDrawingSkinned) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    EXPECT_EQ(pTube->lastSkinSeconds(), 0.0);
+    draw(*pTube);
+    const double first = pTube->lastSkinSeconds();
+    EXPECT_GT(first, 0.0);
+    EXPECT_LT(first, 60.0);
+}

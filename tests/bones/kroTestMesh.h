@@ -23,15 +23,29 @@ public:
         vertex.d_position.d_array[3] = 1.0f;
         vertex.d_texCoord = texCoord;
         d_vertices.push_back(vertex);
-        updateBindings();
+        bindingsChanged();
     }
     void addVertex(float x, float y, float z) { addVertex(kroPoint3D(x, y, z, 1.0f)); }
+    // As a builder that forgets to call updateBindings.
+    void addVertexWithoutUpdate(const kroPoint3D& position) {
+        VertInfo vertex;
+        vertex.d_position = position;
+        d_vertices.push_back(vertex);
+    }
+    void addSeam(std::uint32_t a, std::uint32_t b) {
+        d_seams.push_back({a, b});
+        bindingsChanged();
+    }
     void addElement(std::uint32_t type, std::initializer_list<std::uint32_t> indices) {
         auto pElement = std::make_unique<ElementInfo>();
         pElement->d_type = type;
         pElement->d_indices = indices;
         d_elements.push_back(std::move(pElement));
-        updateBindings();
+        bindingsChanged();
+    }
+    void setElementIndices(int element, const std::vector<std::uint32_t>& indices) {
+        d_elements[static_cast<size_t>(element)]->d_indices = indices;
+        bindingsChanged();
     }
     // Appends a bone of the given length along +Z, starting where the previous one ends and
     // naming it as its parent.
@@ -53,9 +67,25 @@ public:
     void link(int bone, std::uint32_t vertex, float weight) {
         BoneInfo* pBone = getBone(bone);
         pBone->d_links.emplace_back(pBone, weight, vertex);
-        updateBindings();
+        bindingsChanged();
     }
     void draw() { render(kroPoint3D(), kroQuat(), kroTimeBase(1000)); }
+
+    // Between these, edits leave the tables alone (building a large mesh edit by edit would
+    // rebuild them at every step); the second rebuilds them once.
+    void holdBindings() { d_held = true; }
+    void releaseBindings() {
+        d_held = false;
+        updateBindings();
+    }
+
+private:
+    void bindingsChanged() {
+        if (!d_held)
+            updateBindings();
+    }
+
+    bool d_held = false;
 };
 
 #endif

@@ -1,0 +1,774 @@
+#include "bones/kroSkinTable.h"
+
+#include "math/kroAssert.h"
+#include "math/kroQuat.h"
+
+#include <GL/gl.h>
+#include <emmintrin.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+// The kernels are written once over a vector type: float for one vertex at a time, 4 floats for
+// the SSE2 baseline of x86-64 and 8 for AVX2, chosen at run time. Every lane does the float
+// steps of the one-vertex code in the same order (no fused multiply-add: -ffp-contract=off),
+// so all three give the same bits. The vector helpers are always inlined into the functions
+// compiled for their instruction set and never cross a call, so GCC's note that 32-byte vector
+// arguments pass differently without AVX does not apply (-Wno-psabi for this file).
+
+namespace {
+using v4sf = float __attribute__((vector_size(16)));
+using v8sf = float __attribute__((vector_size(32)));
+using v4si = int __attribute__((vector_size(16)));
+using v4df = double __attribute__((vector_size(32)));
+using v8df = double __attribute__((vector_size(64)));
+
+#define KRO_INLINE inline __attribute__((always_inline))
+
+template <class T>
+struct Lanes {
+    static constexpr std::uint32_t kCount = sizeof(T) / sizeof(float);
+};
+
+template <class T>
+KRO_INLINE T load(const float* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <class T>
+KRO_INLINE void store(float* p, const T& value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+// Every lane exactly the value (0 + x would turn -0 into +0).
+template <class T>
+KRO_INLINE T splat(float x) {
+    if constexpr (std::is_same_v<T, float>) {
+        return x;
+    } else {
+        T value;
+        for (std::uint32_t i = 0; i < Lanes<T>::kCount; ++i)
+            value[i] = x;
+        return value;
+    }
+}
+
+// x, y, z, 1 for each lane, one vertex after the other.
+KRO_INLINE void storePacked(float* p, float x, float y, float z) {
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    p[3] = 1.0f;
+}
+
+KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
+    const v4sf one = splat<v4sf>(1.0f);
+    const v4sf xy01 = __builtin_shuffle(x, y, v4si{0, 4, 1, 5});
+    const v4sf xy23 = __builtin_shuffle(x, y, v4si{2, 6, 3, 7});
+    const v4sf z01 = __builtin_shuffle(z, one, v4si{0, 4, 1, 5});
+    const v4sf z23 = __builtin_shuffle(z, one, v4si{2, 6, 3, 7});
+    store(p, __builtin_shuffle(xy01, z01, v4si{0, 1, 4, 5}));
+    store(p + 4, __builtin_shuffle(xy01, z01, v4si{2, 3, 6, 7}));
+    store(p + 8, __builtin_shuffle(xy23, z23, v4si{0, 1, 4, 5}));
+    store(p + 12, __builtin_shuffle(xy23, z23, v4si{2, 3, 6, 7}));
+}
+
+KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
+    storePacked(p, v4sf(__builtin_shufflevector(x, x, 0, 1, 2, 3)),
+                v4sf(__builtin_shufflevector(y, y, 0, 1, 2, 3)),
+                v4sf(__builtin_shufflevector(z, z, 0, 1, 2, 3)));
+    storePacked(p + 16, v4sf(__builtin_shufflevector(x, x, 4, 5, 6, 7)),
+                v4sf(__builtin_shufflevector(y, y, 4, 5, 6, 7)),
+                v4sf(__builtin_shufflevector(z, z, 4, 5, 6, 7)));
+}
+
+// kroPoint3D::normalize: divided by the length summed and rooted in double precision; a zero
+// vector becomes (0, 0, 1).
+KRO_INLINE void normalise(float& x, float& y, float& z) {
+    const double dx = x;
+    const double dy = y;
+    const double dz = z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length == 0.0) {
+        z = 1.0f;
+        return;
+    }
+    x = static_cast<float>(dx / length);
+    y = static_cast<float>(dy / length);
+    z = static_cast<float>(dz / length);
+}
+
+template <class D>
+KRO_INLINE D squareRoot(D value) {
+    __m128d parts[sizeof(D) / sizeof(__m128d)];
+    std::memcpy(parts, &value, sizeof value);
+    for (__m128d& part : parts)
+        part = _mm_sqrt_pd(part);
+    std::memcpy(&value, parts, sizeof value);
+    return value;
+}
+
+// The same steps lane by lane. The length is 0 exactly when x, y and z are all ±0 (their
+// squares cannot underflow in double), and then x and y are kept as they are by dividing by 1.
+template <class V, class D>
+KRO_INLINE void normaliseLanes(V& x, V& y, V& z) {
+    const D dx = __builtin_convertvector(x, D);
+    const D dy = __builtin_convertvector(y, D);
+    const D dz = __builtin_convertvector(z, D);
+    const D length = squareRoot(dx * dx + dy * dy + dz * dz);
+    const D divisor = length == 0.0 ? D{} + 1.0 : length;
+    const auto zero = (x == 0.0f) & (y == 0.0f) & (z == 0.0f);
+    x = __builtin_convertvector(dx / divisor, V);
+    y = __builtin_convertvector(dy / divisor, V);
+    z = zero ? splat<V>(1.0f) : __builtin_convertvector(dz / divisor, V);
+}
+
+KRO_INLINE void normalise(v4sf& x, v4sf& y, v4sf& z) {
+    normaliseLanes<v4sf, v4df>(x, y, z);
+}
+
+KRO_INLINE void normalise(v8sf& x, v8sf& y, v8sf& z) {
+    normaliseLanes<v8sf, v8df>(x, y, z);
+}
+
+// Calls f(T{}, i) over [first, end) with T the widest type that fits: whole vectors, then one
+// more vector ending at end (overlapping the one before; each vertex is a pure function of the
+// tables, so it is only written twice with the same bits), narrower or one by one when the range
+// is shorter than a vector.
+template <class V, class F>
+KRO_INLINE void forBlocks(std::uint32_t first, std::uint32_t end, const F& f) {
+    constexpr std::uint32_t width = Lanes<V>::kCount;
+    if (end - first >= width) {
+        std::uint32_t i = first;
+        for (; i + width <= end; i += width)
+            f(V{}, i);
+        if (i < end)
+            f(V{}, end - width);
+    } else if constexpr (width > 4) {
+        forBlocks<v4sf>(first, end, f);
+    } else {
+        for (std::uint32_t i = first; i < end; ++i)
+            f(0.0f, i);
+    }
+}
+
+// Everything a frame reads and writes, as plain pointers.
+struct Frame {
+    const float* d_rest[3];
+    const kroSkinTable::Run* d_runs;
+    const kroSkinTable::Slot* d_slots;
+    const kroSkinTable::BoneFrame* d_bones;
+    std::uint32_t d_rings;
+    std::uint32_t d_ringSize;
+    float* d_positions[3];
+    float* d_faces[3];
+    float* d_sums[3];
+    float* d_packedPositions;
+    float* d_packedNormals;
+};
+
+// The face normal of the ordered triangle (a, b, c) from u = Pc - Pb and v = Pa - Pb: u × v,
+// unnormalised so that every face counts with its area.
+template <class T>
+KRO_INLINE void storeFace(const Frame& f, std::uint32_t at, const T& ux, const T& uy, const T& uz,
+                          const T& vx, const T& vy, const T& vz) {
+    store(f.d_faces[0] + at, uy * vz - vy * uz);
+    store(f.d_faces[1] + at, uz * vx - vz * ux);
+    store(f.d_faces[2] + at, ux * vy - vx * uy);
+}
+
+// One run's vertices: the rest position plus, slot by slot in chain order, the displacement of
+// the slot's bone times its share of the weight.
+template <class V>
+KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
+    const kroSkinTable::Run& run = f.d_runs[index];
+    const kroSkinTable::Slot* pSlots = f.d_slots + run.d_slotBegin;
+    const std::uint32_t slotCount = run.d_slotCount;
+    forBlocks<V>(
+        run.d_first,
+        run.d_first + run.d_count, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            const T rx = load<T>(f.d_rest[0] + v);
+            const T ry = load<T>(f.d_rest[1] + v);
+            const T rz = load<T>(f.d_rest[2] + v);
+            T px = rx;
+            T py = ry;
+            T pz = rz;
+            for (std::uint32_t k = 0; k < slotCount; ++k) {
+                const kroSkinTable::BoneFrame& b = f.d_bones[pSlots[k].d_bone];
+                const float factor = pSlots[k].d_factor;
+                const T lx = rx - b.d_start[0];
+                const T ly = ry - b.d_start[1];
+                const T lz = rz - b.d_start[2];
+                const T mx = b.d_m[0] * lx + b.d_m[3] * ly + b.d_m[6] * lz;
+                const T my = b.d_m[1] * lx + b.d_m[4] * ly + b.d_m[7] * lz;
+                const T mz = b.d_m[2] * lx + b.d_m[5] * ly + b.d_m[8] * lz;
+                px = px + ((mx - lx) + b.d_moved[0]) * factor;
+                py = py + ((my - ly) + b.d_moved[1]) * factor;
+                pz = pz + ((mz - lz) + b.d_moved[2]) * factor;
+            }
+            store(f.d_positions[0] + v, px);
+            store(f.d_positions[1] + v, py);
+            store(f.d_positions[2] + v, pz);
+            storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
+        });
+}
+
+// Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
+// A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at 2 S g + s and 2 S g + S + s.
+// Item rings - 1 is the cap's fan: T = (tip, r s, r s+1) of the last ring, at 2 S (rings - 1) + s.
+template <class V>
+KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
+    const std::uint32_t ringSize = f.d_ringSize;
+    const std::uint32_t sides = ringSize - 1;
+    const float* const* p = f.d_positions;
+    const std::uint32_t faces = 2 * sides * g;
+    if (g + 1 < f.d_rings) {
+        const std::uint32_t lo = g * ringSize;
+        const std::uint32_t up = lo + ringSize;
+        forBlocks<V>(
+            0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
+                using T = decltype(lanes);
+                const T up0x = load<T>(p[0] + up + s);
+                const T up0y = load<T>(p[1] + up + s);
+                const T up0z = load<T>(p[2] + up + s);
+                const T up1x = load<T>(p[0] + up + s + 1);
+                const T up1y = load<T>(p[1] + up + s + 1);
+                const T up1z = load<T>(p[2] + up + s + 1);
+                const T lo0x = load<T>(p[0] + lo + s);
+                const T lo0y = load<T>(p[1] + lo + s);
+                const T lo0z = load<T>(p[2] + lo + s);
+                const T lo1x = load<T>(p[0] + lo + s + 1);
+                const T lo1y = load<T>(p[1] + lo + s + 1);
+                const T lo1z = load<T>(p[2] + lo + s + 1);
+                storeFace(f, faces + s, up1x - lo0x, up1y - lo0y, up1z - lo0z, up0x - lo0x,
+                          up0y - lo0y, up0z - lo0z);
+                storeFace(f, faces + sides + s, lo1x - lo0x, lo1y - lo0y, lo1z - lo0z, up1x - lo0x,
+                          up1y - lo0y, up1z - lo0z);
+            });
+    } else {
+        const std::uint32_t ring = g * ringSize;
+        const std::uint32_t tip = f.d_rings * ringSize;
+        const float tipX = p[0][tip];
+        const float tipY = p[1][tip];
+        const float tipZ = p[2][tip];
+        forBlocks<V>(
+            0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
+                using T = decltype(lanes);
+                const T r0x = load<T>(p[0] + ring + s);
+                const T r0y = load<T>(p[1] + ring + s);
+                const T r0z = load<T>(p[2] + ring + s);
+                const T r1x = load<T>(p[0] + ring + s + 1);
+                const T r1y = load<T>(p[1] + ring + s + 1);
+                const T r1z = load<T>(p[2] + ring + s + 1);
+                storeFace(f, faces + s, r1x - r0x, r1y - r0y, r1z - r0z, splat<T>(tipX) - r0x,
+                          splat<T>(tipY) - r0y, splat<T>(tipZ) - r0z);
+            });
+    }
+}
+
+// The faces that reach vertex s of a ring, in the order the elements list them: the strip
+// below (as its upper ring: A s-1, B s-1, A s), the strip above (as its lower ring: B s-1, A s,
+// B s), the fan (T s-1, T s). Null pointers for what the ring does not have.
+struct RingFaces {
+    std::uint32_t d_below; // first face of the strip below, or kNone
+    std::uint32_t d_above; // of the strip above, or kNone
+    std::uint32_t d_fan;   // of the fan, or kNone
+};
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+template <class T>
+KRO_INLINE void addFace(const Frame& f, std::uint32_t at, T& x, T& y, T& z) {
+    x = x + load<T>(f.d_faces[0] + at);
+    y = y + load<T>(f.d_faces[1] + at);
+    z = z + load<T>(f.d_faces[2] + at);
+}
+
+template <class T>
+KRO_INLINE void sumRingVertex(const Frame& f, const RingFaces& r, std::uint32_t sides,
+                              std::uint32_t vertex, std::uint32_t s, bool hasLeft, bool hasRight) {
+    T x = splat<T>(0.0f);
+    T y = splat<T>(0.0f);
+    T z = splat<T>(0.0f);
+    if (r.d_below != kNone) {
+        if (hasLeft) {
+            addFace(f, r.d_below + s - 1, x, y, z);
+            addFace(f, r.d_below + sides + s - 1, x, y, z);
+        }
+        if (hasRight)
+            addFace(f, r.d_below + s, x, y, z);
+    }
+    if (r.d_above != kNone) {
+        if (hasLeft)
+            addFace(f, r.d_above + sides + s - 1, x, y, z);
+        if (hasRight) {
+            addFace(f, r.d_above + s, x, y, z);
+            addFace(f, r.d_above + sides + s, x, y, z);
+        }
+    }
+    if (r.d_fan != kNone) {
+        if (hasLeft)
+            addFace(f, r.d_fan + s - 1, x, y, z);
+        if (hasRight)
+            addFace(f, r.d_fan + s, x, y, z);
+    }
+    store(f.d_sums[0] + vertex, x);
+    store(f.d_sums[1] + vertex, y);
+    store(f.d_sums[2] + vertex, z);
+}
+
+// Ring g's sums; item rings is the tip, which every face of the fan reaches in order.
+template <class V>
+KRO_INLINE void tubeSums(const Frame& f, std::uint32_t g) {
+    const std::uint32_t ringSize = f.d_ringSize;
+    const std::uint32_t sides = ringSize - 1;
+    const std::uint32_t rings = f.d_rings;
+    const std::uint32_t fan = 2 * sides * (rings - 1);
+    if (g == rings) {
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        for (std::uint32_t s = 0; s < sides; ++s) {
+            for (int i = 0; i < 3; ++i)
+                sum[i] = sum[i] + f.d_faces[i][fan + s];
+        }
+        for (int i = 0; i < 3; ++i)
+            f.d_sums[i][rings * ringSize] = sum[i];
+        return;
+    }
+    const RingFaces r{g > 0 ? 2 * sides * (g - 1) : kNone, g + 1 < rings ? 2 * sides * g : kNone,
+                      g + 1 == rings ? fan : kNone};
+    const std::uint32_t base = g * ringSize;
+    sumRingVertex<float>(f, r, sides, base, 0, false, true);
+    forBlocks<V>(
+        1, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
+            sumRingVertex<decltype(lanes)>(f, r, sides, base + s, s, true, true);
+        });
+    sumRingVertex<float>(f, r, sides, base + sides, sides, true, false);
+}
+
+template <class V>
+KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    forBlocks<V>(
+        first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            T x = load<T>(f.d_sums[0] + v);
+            T y = load<T>(f.d_sums[1] + v);
+            T z = load<T>(f.d_sums[2] + v);
+            normalise(x, y, z);
+            storePacked(f.d_packedNormals + 4 * static_cast<std::size_t>(v), x, y, z);
+        });
+}
+
+struct Kernels {
+    void (*d_skinRun)(const Frame&, std::size_t);
+    void (*d_tubeFaces)(const Frame&, std::uint32_t);
+    void (*d_tubeSums)(const Frame&, std::uint32_t);
+    void (*d_normalise)(const Frame&, std::uint32_t, std::uint32_t);
+};
+
+void skinRunSse2(const Frame& f, std::size_t run) {
+    skinRun<v4sf>(f, run);
+}
+void tubeFacesSse2(const Frame& f, std::uint32_t g) {
+    tubeFaces<v4sf>(f, g);
+}
+void tubeSumsSse2(const Frame& f, std::uint32_t g) {
+    tubeSums<v4sf>(f, g);
+}
+void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    normaliseRange<v4sf>(f, first, end);
+}
+
+__attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
+    skinRun<v8sf>(f, run);
+}
+__attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t g) {
+    tubeFaces<v8sf>(f, g);
+}
+__attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t g) {
+    tubeSums<v8sf>(f, g);
+}
+__attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
+                                                   std::uint32_t end) {
+    normaliseRange<v8sf>(f, first, end);
+}
+
+constexpr Kernels kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2, normaliseSse2};
+constexpr Kernels kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2, normaliseAvx2};
+
+std::atomic<bool> g_avx2Allowed{true};
+
+bool machineHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+const Kernels& kernels() {
+    return kroSkinTable::usesAvx2() ? kAvx2 : kSse2;
+}
+
+// Vertices and faces are handed to the threads in pieces of this many.
+constexpr std::uint32_t kPiece = 1024;
+
+std::uint32_t pieces(std::size_t count) {
+    return static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
+}
+
+// The faces of the elements as skinning counts them: GL's triangles, each with the vertices it
+// reaches; a quad or a polygon counts once, with the face of its first three vertices.
+template <class F>
+void forEachFace(const kroBoneSystem::ElementInfo& element, const F& f) {
+    const std::uint32_t* p = element.d_indices.data();
+    const size_t count = element.d_indices.size();
+    switch (element.d_type) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 3 <= count; i += 3)
+            f(p[i], p[i + 1], p[i + 2], p + i, 3);
+        break;
+    case GL_TRIANGLE_STRIP:
+        // Every odd triangle swaps its first two vertices, as GL does to keep the winding.
+        for (size_t i = 0; i + 3 <= count; i += 2) {
+            f(p[i], p[i + 1], p[i + 2], p + i, 3);
+            if (i + 4 <= count) {
+                const std::uint32_t odd[3] = {p[i + 2], p[i + 1], p[i + 3]};
+                f(odd[0], odd[1], odd[2], odd, 3);
+            }
+        }
+        break;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 2 <= count; ++i) {
+            const std::uint32_t triangle[3] = {p[0], p[i], p[i + 1]};
+            f(triangle[0], triangle[1], triangle[2], triangle, 3);
+        }
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 4 <= count; i += 4)
+            f(p[i], p[i + 1], p[i + 2], p + i, 4);
+        break;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 4 <= count; i += 2)
+            f(p[i], p[i + 1], p[i + 2], p + i, 4);
+        break;
+    case GL_POLYGON:
+        if (count >= 3)
+            f(p[0], p[1], p[2], p, count);
+        break;
+    default:
+        // Points and lines have no face.
+        break;
+    }
+}
+} // namespace
+
+kroSkinTable::kroSkinTable() = default;
+
+kroSkinTable::~kroSkinTable() = default;
+
+bool kroSkinTable::usesAvx2() {
+    return g_avx2Allowed.load(std::memory_order_relaxed) && machineHasAvx2();
+}
+
+void kroSkinTable::allowAvx2(bool allowed) {
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+}
+
+int kroSkinTable::threadCap() {
+    static const int cap = [] {
+        const char* pText = std::getenv("TARVIK_THREADS");
+        if (pText) {
+            char* pEnd = nullptr;
+            const long value = std::strtol(pText, &pEnd, 10);
+            if (pEnd != pText && *pEnd == '\0' && value > 0 && value <= 4096)
+                return static_cast<int>(value);
+        }
+        return std::max(1, omp_get_max_threads());
+    }();
+    return cap;
+}
+
+void kroSkinTable::build(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones,
+                         const Elements& elements, const Seams& seams) {
+    d_vertexCount = vertices.size();
+    d_boneCount = bones.size();
+    buildSlots(vertices, bones);
+    buildNormals(elements, seams);
+    d_frames.resize(d_boneCount);
+    for (std::vector<float>& axis : d_positions)
+        axis.resize(d_vertexCount);
+    for (std::vector<float>& axis : d_sums)
+        axis.resize(d_vertexCount);
+}
+
+void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices,
+                              const Bones& bones) {
+    const size_t vertexCount = d_vertexCount;
+    d_restX.resize(vertexCount);
+    d_restY.resize(vertexCount);
+    d_restZ.resize(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const float* pRest = vertices[v].d_position.d_array;
+        d_restX[v] = pRest[0];
+        d_restY[v] = pRest[1];
+        d_restZ[v] = pRest[2];
+    }
+
+    // Each vertex's links, bone by bone in chain order and within a bone in link order: the
+    // order in which the weights are summed and the displacements added.
+    d_linkStart.assign(vertexCount + 1, 0);
+    for (const std::unique_ptr<kroBoneSystem::BoneInfo>& pBone : bones) {
+        for (const kroBoneSystem::LinkInfo& link : pBone->d_links) {
+            KRO_ASSERT(link.d_vertexIndex < vertexCount);
+            ++d_linkStart[link.d_vertexIndex + 1];
+        }
+    }
+    for (size_t v = 0; v < vertexCount; ++v)
+        d_linkStart[v + 1] += d_linkStart[v];
+    d_vertexLinks.resize(d_linkStart[vertexCount]);
+    for (size_t b = 0; b < bones.size(); ++b) {
+        for (const kroBoneSystem::LinkInfo& link : bones[b]->d_links)
+            d_vertexLinks[d_linkStart[link.d_vertexIndex]++] = {static_cast<std::uint32_t>(b),
+                                                                link.d_weight};
+    }
+    for (size_t v = vertexCount; v > 0; --v)
+        d_linkStart[v] = d_linkStart[v - 1];
+    d_linkStart[0] = 0;
+
+    d_runs.clear();
+    d_slots.clear();
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        const Slot* pLinks = d_vertexLinks.data() + d_linkStart[v];
+        const std::uint32_t linkCount = d_linkStart[v + 1] - d_linkStart[v];
+        float weightSum = 0.0f;
+        for (std::uint32_t k = 0; k < linkCount; ++k)
+            weightSum += pLinks[k].d_factor;
+        const std::uint32_t slotBegin = static_cast<std::uint32_t>(d_slots.size());
+        // A vertex whose weights sum to zero keeps its rest position.
+        if (weightSum != 0.0f) {
+            for (std::uint32_t k = 0; k < linkCount; ++k)
+                d_slots.push_back({pLinks[k].d_bone, pLinks[k].d_factor / weightSum});
+        }
+        const std::uint32_t slotCount = static_cast<std::uint32_t>(d_slots.size()) - slotBegin;
+        if (!d_runs.empty()) {
+            Run& last = d_runs.back();
+            if (last.d_slotCount == slotCount &&
+                std::memcmp(d_slots.data() + last.d_slotBegin, d_slots.data() + slotBegin,
+                            slotCount * sizeof(Slot)) == 0) {
+                d_slots.resize(slotBegin);
+                ++last.d_count;
+                continue;
+            }
+        }
+        d_runs.push_back({v, 1, slotBegin, slotCount});
+    }
+}
+
+bool kroSkinTable::isTube(const Elements& elements) const {
+    const size_t rings = elements.size();
+    if (rings < 2 || elements[0]->d_indices.size() < 4)
+        return false;
+    const size_t ringSize = elements[0]->d_indices.size() / 2;
+    if (rings * ringSize + 1 != d_vertexCount)
+        return false;
+    for (size_t g = 0; g + 1 < rings; ++g) {
+        const kroBoneSystem::ElementInfo& strip = *elements[g];
+        if (strip.d_type != GL_TRIANGLE_STRIP || strip.d_indices.size() != 2 * ringSize)
+            return false;
+        for (size_t s = 0; s < ringSize; ++s) {
+            if (strip.d_indices[2 * s] != (g + 1) * ringSize + s ||
+                strip.d_indices[2 * s + 1] != g * ringSize + s)
+                return false;
+        }
+    }
+    const kroBoneSystem::ElementInfo& fan = *elements.back();
+    if (fan.d_type != GL_TRIANGLE_FAN || fan.d_indices.size() != ringSize + 1 ||
+        fan.d_indices[0] != rings * ringSize)
+        return false;
+    for (size_t s = 0; s < ringSize; ++s) {
+        if (fan.d_indices[s + 1] != (rings - 1) * ringSize + s)
+            return false;
+    }
+    return true;
+}
+
+void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
+    const size_t vertexCount = d_vertexCount;
+    for (const std::unique_ptr<kroBoneSystem::ElementInfo>& pElement : elements) {
+        const std::vector<std::uint32_t>& indices = pElement->d_indices;
+        if (!indices.empty()) {
+            const std::uint32_t maxIndex = *std::max_element(indices.begin(), indices.end());
+            KRO_ASSERT(maxIndex < vertexCount);
+        }
+    }
+
+    // Each vertex on at most one seam, so that seams can be joined in any order.
+    d_linkStart.assign(vertexCount, 0);
+    for (const std::array<std::uint32_t, 2>& seam : seams) {
+        KRO_ASSERT(seam[0] < vertexCount && seam[1] < vertexCount && seam[0] != seam[1]);
+        KRO_ASSERT(d_linkStart[seam[0]] == 0 && d_linkStart[seam[1]] == 0 &&
+                   "a vertex lies on one seam only");
+        d_linkStart[seam[0]] = 1;
+        d_linkStart[seam[1]] = 1;
+    }
+    d_seams.assign(seams.begin(), seams.end());
+
+    d_tube = isTube(elements);
+    d_faces.clear();
+    d_faceList.clear();
+    size_t faceCount = 0;
+    if (d_tube) {
+        d_rings = static_cast<std::uint32_t>(elements.size());
+        d_ringSize = static_cast<std::uint32_t>(elements[0]->d_indices.size() / 2);
+        faceCount = (2 * static_cast<size_t>(d_rings) - 1) * (d_ringSize - 1);
+        d_faceStart.clear();
+    } else {
+        d_rings = 0;
+        d_ringSize = 0;
+        d_faceStart.assign(vertexCount + 1, 0);
+        for (const std::unique_ptr<kroBoneSystem::ElementInfo>& pElement : elements) {
+            forEachFace(*pElement, [&](std::uint32_t, std::uint32_t, std::uint32_t,
+                                       const std::uint32_t* pTo, size_t count) {
+                for (size_t i = 0; i < count; ++i)
+                    ++d_faceStart[pTo[i] + 1];
+            });
+        }
+        for (size_t v = 0; v < vertexCount; ++v)
+            d_faceStart[v + 1] += d_faceStart[v];
+        d_faceList.resize(d_faceStart[vertexCount]);
+        for (const std::unique_ptr<kroBoneSystem::ElementInfo>& pElement : elements) {
+            forEachFace(*pElement, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                       const std::uint32_t* pTo, size_t count) {
+                const std::uint32_t face = static_cast<std::uint32_t>(d_faces.size());
+                d_faces.push_back({a, b, c});
+                for (size_t i = 0; i < count; ++i)
+                    d_faceList[d_faceStart[pTo[i]]++] = face;
+            });
+        }
+        for (size_t v = vertexCount; v > 0; --v)
+            d_faceStart[v] = d_faceStart[v - 1];
+        d_faceStart[0] = 0;
+        faceCount = d_faces.size();
+    }
+    for (std::vector<float>& axis : d_faceNormals)
+        axis.resize(faceCount);
+}
+
+void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const {
+    KRO_ASSERT(bones.size() == d_boneCount);
+    kroQuat accumulated;
+    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    for (size_t b = 0; b < bones.size(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *bones[b];
+        accumulated.postMult(bone.d_rotation);
+        // One matrix per bone: the quaternion is normalised once here, and every vertex is
+        // turned with the same float expressions as kroQuat::rotatePoint.
+        float m[16];
+        accumulated.getMatrix(m, true);
+        const float length = bone.d_length;
+        const float direction[3] = {m[0] * 0.0f + m[4] * 0.0f + m[8] * length,
+                                    m[1] * 0.0f + m[5] * 0.0f + m[9] * length,
+                                    m[2] * 0.0f + m[6] * 0.0f + m[10] * length};
+        BoneFrame& frame = d_frames[b];
+        const float entries[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+        std::copy(entries, entries + 9, frame.d_m);
+        const float* pStart = bone.d_start.d_array;
+        for (int i = 0; i < 3; ++i) {
+            frame.d_start[i] = pStart[i];
+            // Where the bone has moved to; exactly 0 at rest, as the posed chain adds the same
+            // lengths in the same order as the rest chain.
+            frame.d_moved[i] = posedStart[i] - pStart[i];
+            posedStart[i] += direction[i];
+        }
+        frame.d_pad = 0.0f;
+    }
+
+    const Frame f{{d_restX.data(), d_restY.data(), d_restZ.data()},
+                  d_runs.data(),
+                  d_slots.data(),
+                  d_frames.data(),
+                  d_rings,
+                  d_ringSize,
+                  {d_positions[0].data(), d_positions[1].data(), d_positions[2].data()},
+                  {d_faceNormals[0].data(), d_faceNormals[1].data(), d_faceNormals[2].data()},
+                  {d_sums[0].data(), d_sums[1].data(), d_sums[2].data()},
+                  pPositions,
+                  pNormals};
+    const Kernels& k = kernels();
+    const std::ptrdiff_t runCount = static_cast<std::ptrdiff_t>(d_runs.size());
+    const std::ptrdiff_t vertexPieces = pieces(d_vertexCount);
+    const std::ptrdiff_t facePieces = pieces(d_faces.size());
+    const std::ptrdiff_t seamCount = static_cast<std::ptrdiff_t>(d_seams.size());
+    const std::ptrdiff_t rings = d_rings;
+    const bool tube = d_tube;
+    const std::uint32_t vertexCount = static_cast<std::uint32_t>(d_vertexCount);
+    const std::uint32_t faceCount = static_cast<std::uint32_t>(d_faces.size());
+
+    // Every piece of work is one run, strip, ring or range of vertices, the same whatever the
+    // number of threads; each step waits for the one before at the end of its loop.
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+#pragma omp for schedule(static)
+        for (std::ptrdiff_t r = 0; r < runCount; ++r)
+            k.d_skinRun(f, static_cast<size_t>(r));
+
+        if (tube) {
+#pragma omp for schedule(static)
+            for (std::ptrdiff_t g = 0; g < rings; ++g)
+                k.d_tubeFaces(f, static_cast<std::uint32_t>(g));
+#pragma omp for schedule(static)
+            for (std::ptrdiff_t g = 0; g <= rings; ++g)
+                k.d_tubeSums(f, static_cast<std::uint32_t>(g));
+        } else {
+#pragma omp for schedule(static)
+            for (std::ptrdiff_t piece = 0; piece < facePieces; ++piece) {
+                const std::uint32_t end =
+                    std::min(faceCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
+                for (std::uint32_t i = static_cast<std::uint32_t>(piece) * kPiece; i < end; ++i) {
+                    const std::array<std::uint32_t, 3>& face = d_faces[i];
+                    const float* p[3] = {f.d_positions[0], f.d_positions[1], f.d_positions[2]};
+                    const std::uint32_t a = face[0];
+                    const std::uint32_t b = face[1];
+                    const std::uint32_t c = face[2];
+                    storeFace(f, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
+                              p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
+                }
+            }
+#pragma omp for schedule(static)
+            for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+                const std::uint32_t end =
+                    std::min(vertexCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
+                for (std::uint32_t v = static_cast<std::uint32_t>(piece) * kPiece; v < end; ++v) {
+                    float sum[3] = {0.0f, 0.0f, 0.0f};
+                    for (std::uint32_t j = d_faceStart[v]; j < d_faceStart[v + 1]; ++j) {
+                        for (int i = 0; i < 3; ++i)
+                            sum[i] = sum[i] + f.d_faces[i][d_faceList[j]];
+                    }
+                    for (int i = 0; i < 3; ++i)
+                        f.d_sums[i][v] = sum[i];
+                }
+            }
+        }
+
+        // The two vertices of a seam are one point of the surface: both get the faces of both.
+#pragma omp for schedule(static)
+        for (std::ptrdiff_t s = 0; s < seamCount; ++s) {
+            const std::array<std::uint32_t, 2>& seam = d_seams[static_cast<size_t>(s)];
+            for (int i = 0; i < 3; ++i) {
+                const float sum = f.d_sums[i][seam[0]] + f.d_sums[i][seam[1]];
+                f.d_sums[i][seam[0]] = sum;
+                f.d_sums[i][seam[1]] = sum;
+            }
+        }
+
+#pragma omp for schedule(static)
+        for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+            const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
+            k.d_normalise(f, first, std::min(vertexCount, first + kPiece));
+        }
+    }
+}

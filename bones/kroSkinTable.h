@@ -1,0 +1,113 @@
+#ifndef KRO_SKIN_TABLE_H
+#define KRO_SKIN_TABLE_H
+
+#include "bones/kroBoneSystem.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What skinning needs from a bone system's bindings, worked out once when they change, and the
+// working storage of a frame. Per frame only the bone transforms and the vertex work remain.
+//
+// For every vertex: its rest position and its (bone, weight / weight sum) slots in chain order;
+// consecutive vertices with the same slots form a run (a ring of the tentacle), so that they
+// are skinned several at a time with the bone's values broadcast. For the normals: a tube of
+// strips joining consecutive rings closed by a fan is recognised as such and its faces are
+// gathered ring by ring; any other mesh gathers through a per-vertex list of faces. Every
+// vertex adds its faces in the order the elements list them, so the sums are the same as one
+// pass over the elements would give, and each vertex is computed on its own: by one thread,
+// whatever the number of threads.
+//
+// skin writes the working storage: one bone system is skinned by one thread at a time.
+class kroSkinTable {
+public:
+    using Bones = std::vector<std::unique_ptr<kroBoneSystem::BoneInfo>>;
+    using Elements = std::vector<std::unique_ptr<kroBoneSystem::ElementInfo>>;
+    using Seams = std::vector<std::array<std::uint32_t, 2>>;
+
+    kroSkinTable();
+    ~kroSkinTable();
+    kroSkinTable(const kroSkinTable&) = delete;
+    kroSkinTable& operator=(const kroSkinTable&) = delete;
+
+    // Stops the program on an index past the vertices or a vertex on two seams. Storage already
+    // large enough is reused, so rebuilding the same topology allocates nothing.
+    void build(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones,
+               const Elements& elements, const Seams& seams);
+
+    size_t vertexCount() const { return d_vertexCount; }
+    size_t boneCount() const { return d_boneCount; }
+
+    // Four floats per vertex (x, y, z, 1) into each array, which must hold vertexCount() of
+    // them. threads is the number of threads to use, at least 1.
+    void skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const;
+
+    // The vertex count from which skinning spreads over the threads by itself.
+    static constexpr size_t kThreadedFrom = 16384;
+    // The threads skinning may use: TARVIK_THREADS from the environment when it is a positive
+    // number, otherwise OpenMP's default; read once.
+    static int threadCap();
+
+    // Whether skinning runs the AVX2 kernels: on a machine that has AVX2, unless they were
+    // turned off. Turning them off (tests, benchmarks) runs the SSE2 kernels of every x86-64,
+    // which give the same bits.
+    static bool usesAvx2();
+    static void allowAvx2(bool allowed);
+
+    struct Run {
+        std::uint32_t d_first;
+        std::uint32_t d_count;
+        std::uint32_t d_slotBegin;
+        std::uint32_t d_slotCount;
+    };
+    struct Slot {
+        std::uint32_t d_bone;
+        float d_factor;
+    };
+    // One bone's transform for the frame, as the per-link arithmetic reads it.
+    struct BoneFrame {
+        float d_m[9]; // the rotation matrix's entries 0, 1, 2, 4, 5, 6, 8, 9, 10
+        float d_start[3];
+        float d_moved[3]; // posed start minus rest start
+        float d_pad;
+    };
+
+private:
+    void buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones);
+    void buildNormals(const Elements& elements, const Seams& seams);
+    bool isTube(const Elements& elements) const;
+
+    size_t d_vertexCount = 0;
+    size_t d_boneCount = 0;
+    std::vector<float> d_restX;
+    std::vector<float> d_restY;
+    std::vector<float> d_restZ;
+    std::vector<Run> d_runs;
+    std::vector<Slot> d_slots;
+
+    // A tube: d_rings rings of d_ringSize vertices, then the tip.
+    bool d_tube = false;
+    std::uint32_t d_rings = 0;
+    std::uint32_t d_ringSize = 0;
+    // Any other mesh: the faces in the order of the elements, and each vertex's faces.
+    std::vector<std::array<std::uint32_t, 3>> d_faces;
+    std::vector<std::uint32_t> d_faceStart;
+    std::vector<std::uint32_t> d_faceList;
+    Seams d_seams;
+
+    // Used while building only; kept so that a rebuild finds its storage.
+    std::vector<std::uint32_t> d_linkStart;
+    std::vector<Slot> d_vertexLinks;
+
+    // The frame's working storage: bone transforms, skinned positions, face normals and the
+    // vertices' sums of them, as separate x, y and z arrays.
+    mutable std::vector<BoneFrame> d_frames;
+    mutable std::vector<float> d_positions[3];
+    mutable std::vector<float> d_faceNormals[3];
+    mutable std::vector<float> d_sums[3];
+};
+
+#endif

@@ -1,0 +1,95 @@
+#include "bones/kroBoneSystem.h"
+#include "bones/kroTentacle.h"
+#include "demo/kroPreset.h"
+#include "math/kroPoint3D.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+// Every allocation of the program through operator new is counted, so that a test can see
+// whether a stretch of code allocates. The replacements take their memory from malloc and give
+// it back with free, which GCC cannot tell from a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+template <class Points>
+long allocationsOfFrames(const kroBoneSystem& mesh, Points& positions, Points& normals) {
+    mesh.skin(positions, normals); // sizes the vectors
+    const long before = g_allocations.load();
+    for (int frame = 0; frame < 3; ++frame)
+        mesh.skin(positions, normals);
+    return g_allocations.load() - before;
+}
+} // namespace
+
+TEST(kroSkinAllocation, SkinningAFrameAllocatesNothing) {
+    kroPreset grown = kroPresets[4];
+    grown.d_sides = 256;
+    for (const kroPreset& preset : {kroPresets[4], grown}) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(::testing::Message()
+                         << preset.vertexCount() << " vertices, " << threads << " threads");
+            const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
+            pTentacle->setSkinThreads(threads);
+            for (int b = 1; b < pTentacle->countBones(); ++b)
+                pTentacle->getBone(b)->d_rotation.set(40.0f, 0.0f, 1.0f, 0.0f);
+            std::vector<float> packedPositions;
+            std::vector<float> packedNormals;
+            EXPECT_EQ(allocationsOfFrames(*pTentacle, packedPositions, packedNormals), 0);
+            std::vector<kroPoint3D> positions;
+            std::vector<kroPoint3D> normals;
+            EXPECT_EQ(allocationsOfFrames(*pTentacle, positions, normals), 0);
+        }
+    }
+}
+
+TEST(kroSkinAllocation, ReshapingTheSameTopologyAllocatesNothing) {
+    const std::unique_ptr<kroTentacle> pTentacle = kroPresets[4].build(nullptr);
+    pTentacle->setParameters(2.0f, 10.0f, 0.5f, 0.5f);
+    const long before = g_allocations.load();
+    pTentacle->setParameters(1.0f, 20.0f, 0.8f, 0.9f);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+// The counter sees what it should.
+TEST(kroSkinAllocation, CountsAnAllocation) {
+    const long before = g_allocations.load();
+    std::vector<float> grown(100);
+    EXPECT_GT(g_allocations.load() - before, 0);
+}

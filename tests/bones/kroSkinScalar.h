@@ -1,0 +1,138 @@
+#ifndef KRO_SKIN_SCALAR_H
+#define KRO_SKIN_SCALAR_H
+
+#include "bones/kroBoneSystem.h"
+#include "demo/kroPreset.h"
+#include "math/kroPoint3D.h"
+#include "math/kroQuat.h"
+
+#include "tests/bones/kroTriangleList.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+using kroSeams = std::vector<std::array<std::uint32_t, 2>>;
+
+// The seams of a tentacle of the preset's counts: sides 0 and S of every ring.
+inline kroSeams kroSeamsOf(const kroPreset& preset) {
+    const std::uint32_t ringSize = static_cast<std::uint32_t>(preset.d_sides) + 1;
+    const std::uint32_t rings =
+        static_cast<std::uint32_t>(preset.d_numBones * preset.d_ringsPerBone + preset.d_tipRings);
+    kroSeams seams;
+    for (std::uint32_t g = 0; g < rings; ++g)
+        seams.push_back({g * ringSize, g * ringSize + ringSize - 1});
+    return seams;
+}
+
+// Skinning written plainly, one float step after the other, as the yardstick that skin must
+// match bit for bit: weight sums gathered link by link in chain order, each link's displacement
+// added to its vertex in that order, every face added to its vertices in the order of the
+// elements, the two vertices of each seam given the sum of both, then normalised as
+// kroPoint3D::normalize does. Four floats per vertex (x, y, z, 1).
+inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
+                          std::vector<float>& positions, std::vector<float>& normals) {
+    const size_t count = static_cast<size_t>(mesh.countVertices());
+    positions.assign(4 * count, 0.0f);
+    normals.assign(4 * count, 0.0f);
+    std::vector<float> weightSum(count, 0.0f);
+    for (size_t v = 0; v < count; ++v) {
+        for (int i = 0; i < 3; ++i)
+            positions[4 * v + i] = mesh.getVertex(static_cast<int>(v))->d_position.d_array[i];
+        positions[4 * v + 3] = 1.0f;
+    }
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        for (const kroBoneSystem::LinkInfo& link : mesh.getBone(b)->d_links)
+            weightSum[link.d_vertexIndex] += link.d_weight;
+    }
+
+    kroQuat accumulated;
+    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
+        accumulated.postMult(bone.d_rotation);
+        float m[16];
+        accumulated.getMatrix(m, true);
+        const float* s = bone.d_start.d_array;
+        float moved[3];
+        for (int i = 0; i < 3; ++i)
+            moved[i] = posedStart[i] - s[i];
+        for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
+            const size_t v = link.d_vertexIndex;
+            if (weightSum[v] == 0.0f)
+                continue;
+            const float* rest = mesh.getVertex(static_cast<int>(v))->d_position.d_array;
+            const float l[3] = {rest[0] - s[0], rest[1] - s[1], rest[2] - s[2]};
+            const float factor = link.d_weight / weightSum[v];
+            for (int i = 0; i < 3; ++i) {
+                const float turned = m[i] * l[0] + m[4 + i] * l[1] + m[8 + i] * l[2];
+                positions[4 * v + i] = positions[4 * v + i] + ((turned - l[i]) + moved[i]) * factor;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
+    }
+
+    // Each face as (c - b) × (a - b), given to the vertices it reaches.
+    const auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                         std::initializer_list<std::uint32_t> to) {
+        const float* pa = &positions[4 * a];
+        const float* pb = &positions[4 * b];
+        const float* pc = &positions[4 * c];
+        const float u[3] = {pc[0] - pb[0], pc[1] - pb[1], pc[2] - pb[2]};
+        const float w[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
+        const float n[3] = {u[1] * w[2] - w[1] * u[2], u[2] * w[0] - w[2] * u[0],
+                            u[0] * w[1] - w[0] * u[1]};
+        for (std::uint32_t v : to) {
+            for (int i = 0; i < 3; ++i)
+                normals[4 * v + i] = normals[4 * v + i] + n[i];
+        }
+    };
+    for (int e = 0; e < mesh.countElements(); ++e) {
+        const kroBoneSystem::ElementInfo& element = *mesh.getElement(e);
+        const std::vector<std::uint32_t>& p = element.d_indices;
+        const size_t n = p.size();
+        switch (element.d_type) {
+        case GL_TRIANGLES:
+        case GL_TRIANGLE_STRIP:
+        case GL_TRIANGLE_FAN:
+            for (const kroTriangle& t : trianglesOf(element))
+                add(t[0], t[1], t[2], {t[0], t[1], t[2]});
+            break;
+        case GL_QUADS:
+            for (size_t i = 0; i + 4 <= n; i += 4)
+                add(p[i], p[i + 1], p[i + 2], {p[i], p[i + 1], p[i + 2], p[i + 3]});
+            break;
+        case GL_QUAD_STRIP:
+            for (size_t i = 0; i + 4 <= n; i += 2)
+                add(p[i], p[i + 1], p[i + 2], {p[i], p[i + 1], p[i + 2], p[i + 3]});
+            break;
+        case GL_POLYGON:
+            if (n >= 3) {
+                for (std::uint32_t v : p)
+                    add(p[0], p[1], p[2], {v});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    for (const std::array<std::uint32_t, 2>& seam : seams) {
+        for (int i = 0; i < 3; ++i) {
+            const float sum = normals[4 * seam[0] + i] + normals[4 * seam[1] + i];
+            normals[4 * seam[0] + i] = sum;
+            normals[4 * seam[1] + i] = sum;
+        }
+    }
+    for (size_t v = 0; v < count; ++v) {
+        kroPoint3D n(normals[4 * v], normals[4 * v + 1], normals[4 * v + 2], 1.0f);
+        kroPoint3D::normalize(n);
+        for (int i = 0; i < 4; ++i)
+            normals[4 * v + i] = n.d_array[i];
+    }
+}
+
+#endif
