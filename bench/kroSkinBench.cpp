@@ -1,15 +1,21 @@
 #include "bench/kroSkinReference.h"
 #include "bones/kroBoneSystem.h"
+#include "bones/kroSkinTable.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroPreset.h"
 #include "math/kroPoint3D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 // Bent as the demo's wave bends it: every bone after the first turned about (0, 1, 0).
 std::unique_ptr<kroTentacle> makeWaving(const kroPreset& preset) {
     std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
@@ -18,8 +24,8 @@ std::unique_ptr<kroTentacle> makeWaving(const kroPreset& preset) {
     return pTentacle;
 }
 
-// The demo's preset of the benchmark's argument, numbered from 1 like the number keys.
-const kroPreset& presetOf(const benchmark::State& state) {
+// The demo's preset of the benchmark's first argument, numbered from 1 like the number keys.
+kroPreset presetOf(const benchmark::State& state) {
     return kroPresets[state.range(0) - 1];
 }
 
@@ -31,6 +37,29 @@ kroPreset grownOf(const benchmark::State& state) {
     return grown;
 }
 
+// Seconds of one reference skinning of the mesh: the median of a few runs, measured once per
+// mesh size and program run, so that every row of skin can show its speed-up over it.
+double referenceSeconds(const kroBoneSystem& mesh) {
+    static std::map<int, double> measured;
+    const auto found = measured.find(mesh.countVertices());
+    if (found != measured.end())
+        return found->second;
+    std::vector<kroPoint3D> positions;
+    std::vector<kroPoint3D> normals;
+    kroSkinReference(mesh, positions, normals);
+    std::vector<double> runs;
+    const Clock::time_point start = Clock::now();
+    while (runs.size() < 5 ||
+           (runs.size() < 51 && Clock::now() - start < std::chrono::milliseconds(30))) {
+        const Clock::time_point before = Clock::now();
+        kroSkinReference(mesh, positions, normals);
+        benchmark::ClobberMemory();
+        runs.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+    }
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return measured[mesh.countVertices()] = runs[runs.size() / 2];
+}
+
 void report(benchmark::State& state, const kroBoneSystem& mesh) {
     state.SetItemsProcessed(state.iterations() * mesh.countVertices());
     state.counters["vertices"] = mesh.countVertices();
@@ -39,16 +68,25 @@ void report(benchmark::State& state, const kroBoneSystem& mesh) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
-void runSkin(benchmark::State& state, const kroBoneSystem& mesh) {
-    std::vector<kroPoint3D> positions;
-    std::vector<kroPoint3D> normals;
+// Skin into the arrays the tentacle hands to GL, with the given number of threads; the
+// speed-up over the reference is measured in wall-clock time on both sides.
+void runSkin(benchmark::State& state, kroBoneSystem& mesh, int threads) {
+    mesh.setSkinThreads(threads);
+    std::vector<float> positions;
+    std::vector<float> normals;
     mesh.skin(positions, normals);
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         mesh.skin(positions, normals);
         benchmark::DoNotOptimize(positions.data());
         benchmark::DoNotOptimize(normals.data());
         benchmark::ClobberMemory();
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    // After the timed loop, so that the reference's runs are not counted.
+    state.counters["x_reference"] = referenceSeconds(mesh) / seconds;
+    state.counters["threads"] = mesh.skinThreads();
     report(state, mesh);
 }
 
@@ -65,23 +103,55 @@ void runReference(benchmark::State& state, const kroBoneSystem& mesh) {
     report(state, mesh);
 }
 
-void BM_Skin(benchmark::State& state) {
-    runSkin(state, *makeWaving(presetOf(state)));
-}
-BENCHMARK(BM_Skin)->DenseRange(1, kroPresetCount)->ArgName("preset");
-
+// The first skinning, the yardstick of the rows below.
 void BM_SkinReference(benchmark::State& state) {
     runReference(state, *makeWaving(presetOf(state)));
 }
 BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 
-void BM_SkinGrowing(benchmark::State& state) {
-    runSkin(state, *makeWaving(grownOf(state)));
+// One thread, with the SSE2 kernels of every x86-64 (avx2:0) and with the AVX2 kernels where the
+// machine has them (avx2:1).
+void BM_Skin(benchmark::State& state) {
+    kroSkinTable::allowAvx2(state.range(1) != 0);
+    if (state.range(1) != 0 && !kroSkinTable::usesAvx2()) {
+        state.SkipWithError("this machine has no AVX2");
+        kroSkinTable::allowAvx2(true);
+        return;
+    }
+    runSkin(state, *makeWaving(presetOf(state)), 1);
+    kroSkinTable::allowAvx2(true);
 }
-BENCHMARK(BM_SkinGrowing)->RangeMultiplier(2)->Range(8, 1024)->ArgName("sides");
+BENCHMARK(BM_Skin)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kroPresetCount, 1), {0, 1}})
+    ->ArgNames({"preset", "avx2"});
 
 void BM_SkinReferenceGrowing(benchmark::State& state) {
     runReference(state, *makeWaving(grownOf(state)));
 }
-BENCHMARK(BM_SkinReferenceGrowing)->RangeMultiplier(2)->Range(8, 1024)->ArgName("sides");
+BENCHMARK(BM_SkinReferenceGrowing)
+    ->RangeMultiplier(2)
+    ->Range(8, 1024)
+    ->ArgName("sides")
+    ->Unit(benchmark::kMicrosecond);
+
+// Growing meshes on 1, 2, 4, 8 and all the threads skinning may use (TARVIK_THREADS caps them).
+void BM_SkinGrowing(benchmark::State& state) {
+    runSkin(state, *makeWaving(grownOf(state)), static_cast<int>(state.range(1)));
+}
+void growingArguments(benchmark::internal::Benchmark* pBenchmark) {
+    std::vector<long> threads = {1, 2, 4, 8};
+    const long all = kroSkinTable::threadCap();
+    threads.erase(std::remove_if(threads.begin(), threads.end(), [&](long t) { return t >= all; }),
+                  threads.end());
+    threads.push_back(all);
+    for (long sides = 8; sides <= 1024; sides *= 2) {
+        for (long t : threads)
+            pBenchmark->Args({sides, t});
+    }
+}
+BENCHMARK(BM_SkinGrowing)
+    ->Apply(growingArguments)
+    ->ArgNames({"sides", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

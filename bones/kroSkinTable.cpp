@@ -4,7 +4,7 @@
 #include "math/kroQuat.h"
 
 #include <GL/gl.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -25,8 +25,6 @@ namespace {
 using v4sf = float __attribute__((vector_size(16)));
 using v8sf = float __attribute__((vector_size(32)));
 using v4si = int __attribute__((vector_size(16)));
-using v4df = double __attribute__((vector_size(32)));
-using v8df = double __attribute__((vector_size(64)));
 
 #define KRO_INLINE inline __attribute__((always_inline))
 
@@ -105,37 +103,55 @@ KRO_INLINE void normalise(float& x, float& y, float& z) {
     z = static_cast<float>(dz / length);
 }
 
-template <class D>
-KRO_INLINE D squareRoot(D value) {
-    __m128d parts[sizeof(D) / sizeof(__m128d)];
-    std::memcpy(parts, &value, sizeof value);
-    for (__m128d& part : parts)
-        part = _mm_sqrt_pd(part);
-    std::memcpy(&value, parts, sizeof value);
-    return value;
+// The same steps lane by lane, in pairs of doubles (the widest that SSE2 divides). The length
+// is 0 exactly when x, y and z are all ±0 (their squares cannot underflow in double); x and y
+// are then divided by 1 and stay as they are, and z becomes 1.
+KRO_INLINE __m128 normalisedHalves(__m128d xLow, __m128d xHigh, __m128d lengthLow,
+                                   __m128d lengthHigh) {
+    return _mm_movelh_ps(_mm_cvtpd_ps(_mm_div_pd(xLow, lengthLow)),
+                         _mm_cvtpd_ps(_mm_div_pd(xHigh, lengthHigh)));
 }
 
-// The same steps lane by lane. The length is 0 exactly when x, y and z are all ±0 (their
-// squares cannot underflow in double), and then x and y are kept as they are by dividing by 1.
-template <class V, class D>
-KRO_INLINE void normaliseLanes(V& x, V& y, V& z) {
-    const D dx = __builtin_convertvector(x, D);
-    const D dy = __builtin_convertvector(y, D);
-    const D dz = __builtin_convertvector(z, D);
-    const D length = squareRoot(dx * dx + dy * dy + dz * dz);
-    const D divisor = length == 0.0 ? D{} + 1.0 : length;
-    const auto zero = (x == 0.0f) & (y == 0.0f) & (z == 0.0f);
-    x = __builtin_convertvector(dx / divisor, V);
-    y = __builtin_convertvector(dy / divisor, V);
-    z = zero ? splat<V>(1.0f) : __builtin_convertvector(dz / divisor, V);
+KRO_INLINE void normaliseExactly(v4sf& x, v4sf& y, v4sf& z) {
+    const __m128d xLow = _mm_cvtps_pd(x);
+    const __m128d xHigh = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    const __m128d yLow = _mm_cvtps_pd(y);
+    const __m128d yHigh = _mm_cvtps_pd(_mm_movehl_ps(y, y));
+    const __m128d zLow = _mm_cvtps_pd(z);
+    const __m128d zHigh = _mm_cvtps_pd(_mm_movehl_ps(z, z));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d lengthLow = _mm_sqrt_pd(_mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(xLow, xLow), _mm_mul_pd(yLow, yLow)), _mm_mul_pd(zLow, zLow)));
+    __m128d lengthHigh = _mm_sqrt_pd(_mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(xHigh, xHigh), _mm_mul_pd(yHigh, yHigh)), _mm_mul_pd(zHigh, zHigh)));
+    lengthLow = _mm_add_pd(lengthLow, _mm_and_pd(_mm_cmpeq_pd(lengthLow, zero), one));
+    lengthHigh = _mm_add_pd(lengthHigh, _mm_and_pd(_mm_cmpeq_pd(lengthHigh, zero), one));
+    const __m128 zeroF = _mm_setzero_ps();
+    const __m128 allZero = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(x, zeroF), _mm_cmpeq_ps(y, zeroF)),
+                                      _mm_cmpeq_ps(z, zeroF));
+    x = normalisedHalves(xLow, xHigh, lengthLow, lengthHigh);
+    y = normalisedHalves(yLow, yHigh, lengthLow, lengthHigh);
+    const __m128 nz = normalisedHalves(zLow, zHigh, lengthLow, lengthHigh);
+    z = _mm_or_ps(_mm_and_ps(allZero, _mm_set1_ps(1.0f)), _mm_andnot_ps(allZero, nz));
 }
 
 KRO_INLINE void normalise(v4sf& x, v4sf& y, v4sf& z) {
-    normaliseLanes<v4sf, v4df>(x, y, z);
+    normaliseExactly(x, y, z);
 }
 
 KRO_INLINE void normalise(v8sf& x, v8sf& y, v8sf& z) {
-    normaliseLanes<v8sf, v8df>(x, y, z);
+    v4sf x0 = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+    v4sf y0 = __builtin_shufflevector(y, y, 0, 1, 2, 3);
+    v4sf z0 = __builtin_shufflevector(z, z, 0, 1, 2, 3);
+    v4sf x1 = __builtin_shufflevector(x, x, 4, 5, 6, 7);
+    v4sf y1 = __builtin_shufflevector(y, y, 4, 5, 6, 7);
+    v4sf z1 = __builtin_shufflevector(z, z, 4, 5, 6, 7);
+    normaliseExactly(x0, y0, z0);
+    normaliseExactly(x1, y1, z1);
+    x = __builtin_shufflevector(x0, x1, 0, 1, 2, 3, 4, 5, 6, 7);
+    y = __builtin_shufflevector(y0, y1, 0, 1, 2, 3, 4, 5, 6, 7);
+    z = __builtin_shufflevector(z0, z1, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 // Calls f(T{}, i) over [first, end) with T the widest type that fits: whole vectors, then one
@@ -163,7 +179,8 @@ KRO_INLINE void forBlocks(std::uint32_t first, std::uint32_t end, const F& f) {
 struct Frame {
     const float* d_rest[3];
     const kroSkinTable::Run* d_runs;
-    const kroSkinTable::Slot* d_slots;
+    const std::uint32_t* d_runBones;
+    const float* d_factors;
     const kroSkinTable::BoneFrame* d_bones;
     std::uint32_t d_rings;
     std::uint32_t d_ringSize;
@@ -188,37 +205,39 @@ KRO_INLINE void storeFace(const Frame& f, std::uint32_t at, const T& ux, const T
 // the slot's bone times its share of the weight.
 template <class V>
 KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
+    using Bone = kroSkinTable::BoneFrame;
     const kroSkinTable::Run& run = f.d_runs[index];
-    const kroSkinTable::Slot* pSlots = f.d_slots + run.d_slotBegin;
+    const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
     const std::uint32_t slotCount = run.d_slotCount;
-    forBlocks<V>(
-        run.d_first,
-        run.d_first + run.d_count, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
-            using T = decltype(lanes);
-            const T rx = load<T>(f.d_rest[0] + v);
-            const T ry = load<T>(f.d_rest[1] + v);
-            const T rz = load<T>(f.d_rest[2] + v);
-            T px = rx;
-            T py = ry;
-            T pz = rz;
-            for (std::uint32_t k = 0; k < slotCount; ++k) {
-                const kroSkinTable::BoneFrame& b = f.d_bones[pSlots[k].d_bone];
-                const float factor = pSlots[k].d_factor;
-                const T lx = rx - b.d_start[0];
-                const T ly = ry - b.d_start[1];
-                const T lz = rz - b.d_start[2];
-                const T mx = b.d_m[0] * lx + b.d_m[3] * ly + b.d_m[6] * lz;
-                const T my = b.d_m[1] * lx + b.d_m[4] * ly + b.d_m[7] * lz;
-                const T mz = b.d_m[2] * lx + b.d_m[5] * ly + b.d_m[8] * lz;
-                px = px + ((mx - lx) + b.d_moved[0]) * factor;
-                py = py + ((my - ly) + b.d_moved[1]) * factor;
-                pz = pz + ((mz - lz) + b.d_moved[2]) * factor;
-            }
-            store(f.d_positions[0] + v, px);
-            store(f.d_positions[1] + v, py);
-            store(f.d_positions[2] + v, pz);
-            storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
-        });
+    const std::uint32_t count = run.d_count;
+    const auto skinBlock = [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+        using T = decltype(lanes);
+        const float* pFactors = f.d_factors + run.d_factorBegin + (v - run.d_first);
+        const T rx = load<T>(f.d_rest[0] + v);
+        const T ry = load<T>(f.d_rest[1] + v);
+        const T rz = load<T>(f.d_rest[2] + v);
+        T px = rx;
+        T py = ry;
+        T pz = rz;
+        for (std::uint32_t k = 0; k < slotCount; ++k) {
+            const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
+            const T factor = load<T>(pFactors + count * k);
+            const T lx = rx - load<T>(b[Bone::kStart]);
+            const T ly = ry - load<T>(b[Bone::kStart + 1]);
+            const T lz = rz - load<T>(b[Bone::kStart + 2]);
+            const T mx = load<T>(b[0]) * lx + load<T>(b[3]) * ly + load<T>(b[6]) * lz;
+            const T my = load<T>(b[1]) * lx + load<T>(b[4]) * ly + load<T>(b[7]) * lz;
+            const T mz = load<T>(b[2]) * lx + load<T>(b[5]) * ly + load<T>(b[8]) * lz;
+            px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
+            py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
+            pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
+        }
+        store(f.d_positions[0] + v, px);
+        store(f.d_positions[1] + v, py);
+        store(f.d_positions[2] + v, pz);
+        storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
+    };
+    forBlocks<V>(run.d_first, run.d_first + run.d_count, skinBlock);
 }
 
 // Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
@@ -538,33 +557,55 @@ void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertic
     for (size_t v = vertexCount; v > 0; --v)
         d_linkStart[v] = d_linkStart[v - 1];
     d_linkStart[0] = 0;
+    d_slotCounts.resize(vertexCount);
 
-    d_runs.clear();
-    d_slots.clear();
+    // Each link's weight becomes its factor; a vertex whose weights sum to zero keeps its rest
+    // position and has no slots.
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
-        const Slot* pLinks = d_vertexLinks.data() + d_linkStart[v];
+        Slot* pLinks = d_vertexLinks.data() + d_linkStart[v];
         const std::uint32_t linkCount = d_linkStart[v + 1] - d_linkStart[v];
         float weightSum = 0.0f;
         for (std::uint32_t k = 0; k < linkCount; ++k)
             weightSum += pLinks[k].d_factor;
-        const std::uint32_t slotBegin = static_cast<std::uint32_t>(d_slots.size());
-        // A vertex whose weights sum to zero keeps its rest position.
-        if (weightSum != 0.0f) {
-            for (std::uint32_t k = 0; k < linkCount; ++k)
-                d_slots.push_back({pLinks[k].d_bone, pLinks[k].d_factor / weightSum});
-        }
-        const std::uint32_t slotCount = static_cast<std::uint32_t>(d_slots.size()) - slotBegin;
+        d_slotCounts[v] = weightSum == 0.0f ? 0 : linkCount;
+        for (std::uint32_t k = 0; k < d_slotCounts[v]; ++k)
+            pLinks[k].d_factor = pLinks[k].d_factor / weightSum;
+    }
+
+    // Runs of vertices bound to the same bones in the same order (the rings of a bone), so that
+    // they are skinned several at a time with each bone's values shared.
+    d_runs.clear();
+    d_runBones.clear();
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        const Slot* pLinks = d_vertexLinks.data() + d_linkStart[v];
+        const std::uint32_t slotCount = d_slotCounts[v];
         if (!d_runs.empty()) {
             Run& last = d_runs.back();
-            if (last.d_slotCount == slotCount &&
-                std::memcmp(d_slots.data() + last.d_slotBegin, d_slots.data() + slotBegin,
-                            slotCount * sizeof(Slot)) == 0) {
-                d_slots.resize(slotBegin);
+            bool same = last.d_slotCount == slotCount;
+            for (std::uint32_t k = 0; same && k < slotCount; ++k)
+                same = d_runBones[last.d_slotBegin + k] == pLinks[k].d_bone;
+            if (same) {
                 ++last.d_count;
                 continue;
             }
         }
-        d_runs.push_back({v, 1, slotBegin, slotCount});
+        d_runs.push_back({v, 1, static_cast<std::uint32_t>(d_runBones.size()), slotCount, 0});
+        for (std::uint32_t k = 0; k < slotCount; ++k)
+            d_runBones.push_back(pLinks[k].d_bone);
+    }
+    size_t factorCount = 0;
+    for (Run& run : d_runs) {
+        run.d_factorBegin = static_cast<std::uint32_t>(factorCount);
+        factorCount += static_cast<size_t>(run.d_count) * run.d_slotCount;
+    }
+    d_factors.resize(factorCount);
+    for (const Run& run : d_runs) {
+        for (std::uint32_t i = 0; i < run.d_count; ++i) {
+            const Slot* pLinks = d_vertexLinks.data() + d_linkStart[run.d_first + i];
+            for (std::uint32_t k = 0; k < run.d_slotCount; ++k)
+                d_factors[run.d_factorBegin + static_cast<size_t>(k) * run.d_count + i] =
+                    pLinks[k].d_factor;
+        }
     }
 }
 
@@ -673,23 +714,34 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
         const float direction[3] = {m[0] * 0.0f + m[4] * 0.0f + m[8] * length,
                                     m[1] * 0.0f + m[5] * 0.0f + m[9] * length,
                                     m[2] * 0.0f + m[6] * 0.0f + m[10] * length};
-        BoneFrame& frame = d_frames[b];
-        const float entries[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-        std::copy(entries, entries + 9, frame.d_m);
         const float* pStart = bone.d_start.d_array;
-        for (int i = 0; i < 3; ++i) {
-            frame.d_start[i] = pStart[i];
-            // Where the bone has moved to; exactly 0 at rest, as the posed chain adds the same
-            // lengths in the same order as the rest chain.
-            frame.d_moved[i] = posedStart[i] - pStart[i];
+        // Where the bone has moved to; exactly 0 at rest, as the posed chain adds the same
+        // lengths in the same order as the rest chain.
+        const float values[BoneFrame::kValues] = {m[0],
+                                                  m[1],
+                                                  m[2],
+                                                  m[4],
+                                                  m[5],
+                                                  m[6],
+                                                  m[8],
+                                                  m[9],
+                                                  m[10],
+                                                  pStart[0],
+                                                  pStart[1],
+                                                  pStart[2],
+                                                  posedStart[0] - pStart[0],
+                                                  posedStart[1] - pStart[1],
+                                                  posedStart[2] - pStart[2]};
+        for (int i = 0; i < BoneFrame::kValues; ++i)
+            std::fill_n(d_frames[b].d_values[i], BoneFrame::kLanes, values[i]);
+        for (int i = 0; i < 3; ++i)
             posedStart[i] += direction[i];
-        }
-        frame.d_pad = 0.0f;
     }
 
     const Frame f{{d_restX.data(), d_restY.data(), d_restZ.data()},
                   d_runs.data(),
-                  d_slots.data(),
+                  d_runBones.data(),
+                  d_factors.data(),
                   d_frames.data(),
                   d_rings,
                   d_ringSize,

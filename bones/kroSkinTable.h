@@ -57,22 +57,27 @@ public:
     static bool usesAvx2();
     static void allowAvx2(bool allowed);
 
+    // Consecutive vertices bound to the same bones in the same order: d_slotCount bones from
+    // d_slotBegin of the run bones, and for each of them the vertices' factors (weight / weight
+    // sum), d_count of them one slot after the other from d_factorBegin.
     struct Run {
         std::uint32_t d_first;
         std::uint32_t d_count;
         std::uint32_t d_slotBegin;
         std::uint32_t d_slotCount;
+        std::uint32_t d_factorBegin;
     };
     struct Slot {
         std::uint32_t d_bone;
         float d_factor;
     };
-    // One bone's transform for the frame, as the per-link arithmetic reads it.
+    // One bone's transform for the frame, as the per-vertex arithmetic reads it: the rotation
+    // matrix's entries 0, 1, 2, 4, 5, 6, 8, 9, 10, the rest start, and the posed start minus
+    // the rest start; each repeated for the 8 lanes of the widest vector.
     struct BoneFrame {
-        float d_m[9]; // the rotation matrix's entries 0, 1, 2, 4, 5, 6, 8, 9, 10
-        float d_start[3];
-        float d_moved[3]; // posed start minus rest start
-        float d_pad;
+        enum { kMatrix = 0, kStart = 9, kMoved = 12, kValues = 15 };
+        static constexpr int kLanes = 8;
+        alignas(32) float d_values[kValues][kLanes];
     };
 
 private:
@@ -86,7 +91,8 @@ private:
     std::vector<float> d_restY;
     std::vector<float> d_restZ;
     std::vector<Run> d_runs;
-    std::vector<Slot> d_slots;
+    std::vector<std::uint32_t> d_runBones;
+    std::vector<float> d_factors;
 
     // A tube: d_rings rings of d_ringSize vertices, then the tip.
     bool d_tube = false;
@@ -101,6 +107,7 @@ private:
     // Used while building only; kept so that a rebuild finds its storage.
     std::vector<std::uint32_t> d_linkStart;
     std::vector<Slot> d_vertexLinks;
+    std::vector<std::uint32_t> d_slotCounts;
 
     // The frame's working storage: bone transforms, skinned positions, face normals and the
     // vertices' sums of them, as separate x, y and z arrays.

@@ -11,14 +11,29 @@
 #include <new>
 #include <vector>
 
-// Every allocation of the program through operator new is counted, so that a test can see
-// whether a stretch of code allocates. The replacements take their memory from malloc and give
-// it back with free, which GCC cannot tell from a mismatched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+// Every allocation of the program is counted, so that a test can see whether a stretch of code
+// allocates: through the allocator's hook under AddressSanitizer, which keeps operator new for
+// itself, and otherwise by replacing operator new with one that takes its memory from malloc.
 namespace {
 std::atomic<long> g_allocations{0};
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own interface (sanitizer/allocator_interface.h, not installed here).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+
+namespace {
+void countAllocation(const volatile void*, size_t) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+void ignoreFree(const volatile void*) {}
+[[maybe_unused]] const int g_hooked =
+    __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+} // namespace
+#else
+// The replacements give the memory back with free, which GCC cannot tell from a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -46,6 +61,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 template <class Points>
