@@ -98,8 +98,8 @@ public:
     void updateBindings();
 
     // The number of threads skinning may use: 0 (the default) chooses by itself, one thread
-    // for meshes of fewer than 16 384 vertices and all OpenMP threads for larger ones; n uses
-    // n threads. TARVIK_THREADS=n in the environment caps either.
+    // for every 8 192 vertices (so one for fewer than 16 384) up to all OpenMP threads; n uses
+    // n threads. TARVIK_THREADS=n in the environment caps either (1: one thread).
     void setSkinThreads(int threads) { d_skinThreads = threads < 0 ? 0 : threads; }
     int getSkinThreads() const { return d_skinThreads; }
     // The number of threads the next skin uses.

@@ -9,7 +9,8 @@ int kroBoneSystem::skinThreads() const {
     const int cap = kroSkinTable::threadCap();
     if (d_skinThreads > 0)
         return std::min(d_skinThreads, cap);
-    return d_vertices.size() >= kroSkinTable::kThreadedFrom ? cap : 1;
+    const size_t threads = d_vertices.size() / kroSkinTable::kVerticesPerThread;
+    return static_cast<int>(std::max<size_t>(1, std::min<size_t>(threads, cap)));
 }
 
 void kroBoneSystem::skin(std::vector<float>& positions, std::vector<float>& normals) const {

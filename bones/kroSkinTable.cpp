@@ -762,8 +762,7 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
 
     // Every piece of work is one run, strip, ring or range of vertices, the same whatever the
     // number of threads; each step waits for the one before at the end of its loop.
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
+    const auto steps = [&] {
 #pragma omp for schedule(static)
         for (std::ptrdiff_t r = 0; r < runCount; ++r)
             k.d_skinRun(f, static_cast<size_t>(r));
@@ -822,5 +821,13 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
             k.d_normalise(f, first, std::min(vertexCount, first + kPiece));
         }
+    };
+    // On one thread the loops run outside any parallel region: entering one, even of one
+    // thread, allocates the thread team.
+    if (threads > 1) {
+#pragma omp parallel num_threads(threads)
+        steps();
+    } else {
+        steps();
     }
 }

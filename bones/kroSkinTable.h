@@ -45,8 +45,12 @@ public:
     // them. threads is the number of threads to use, at least 1.
     void skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const;
 
-    // The vertex count from which skinning spreads over the threads by itself.
-    static constexpr size_t kThreadedFrom = 16384;
+    // Left to itself, skinning gives each thread at least this many vertices: below twice as
+    // many it stays on one thread (every preset of the demo), and it takes all the threads it
+    // may use from about 120 000 vertices on. Measured on 15 cores: 2 threads pay from about
+    // 4 000 vertices, but every thread more waits at each of the frame's steps for the
+    // slowest, which costs dearly on a machine busy with other work.
+    static constexpr size_t kVerticesPerThread = 8192;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a positive
     // number, otherwise OpenMP's default; read once.
     static int threadCap();

@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -241,4 +242,21 @@ TEST(kroSkin, StaysTheScalarArithmeticAfterEveryChangeOfTheBindings) {
         sheet.mesh.updateBindings();
         expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
     }
+}
+
+TEST(kroSkin, ThePresetsSkinOnOneThreadAndLargeMeshesOnAsManyAsPay) {
+    for (const kroPreset& preset : kroPresets)
+        EXPECT_EQ(preset.build(nullptr)->skinThreads(), 1) << preset.vertexCount() << " vertices";
+    const int cap = kroSkinTable::threadCap();
+    kroPreset grown = kroPresets[4];
+    grown.d_sides = 1024;
+    const std::unique_ptr<kroTentacle> pLarge = grown.build(nullptr);
+    EXPECT_EQ(pLarge->skinThreads(), cap);
+    grown.d_sides = 64;
+    EXPECT_EQ(grown.build(nullptr)->skinThreads(), std::min(cap, 2));
+    // Asked for, and capped.
+    pLarge->setSkinThreads(1);
+    EXPECT_EQ(pLarge->skinThreads(), 1);
+    pLarge->setSkinThreads(cap + 5);
+    EXPECT_EQ(pLarge->skinThreads(), cap);
 }
