@@ -276,9 +276,7 @@ void drawFrame() {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
 
-    const double renderStart = frameClock();
     tentacle.render(cameraPos, cameraRot, d_timeBase);
-    noteSkinningSeconds(frameClock() - renderStart);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -103,8 +103,6 @@ bool createScene();
 void drawFrame();
 // Seconds of a steady clock, for frame times.
 double frameClock();
-// The CPU time of the frame's skinning, for the panel's figures.
-void noteSkinningSeconds(double seconds);
 // The frame's figures (frameStart from frameClock, to now) and the panel over the frame, when
 // it is shown, applying what the user changed on it to the scene.
 void drawPanel(double frameStart);

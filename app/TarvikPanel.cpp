@@ -24,7 +24,6 @@ struct PanelState {
     std::unique_ptr<kroPanel> d_pPanel;
     kroViewMouse d_mouse;
     kroFrameStats d_stats;
-    double d_lastSkinningSeconds = 0.0;
     // Per preset, counted on the panel's first frame: a preset's topology never changes.
     std::vector<int> d_triangles;
 };
@@ -119,17 +118,15 @@ double frameClock() {
         .count();
 }
 
-void noteSkinningSeconds(double seconds) {
-    panelState().d_lastSkinningSeconds = seconds;
-}
-
 void drawPanel(double frameStart) {
     PanelState& s = panelState();
     const double now = frameClock();
-    s.d_stats.addFrame(now, now - frameStart, s.d_lastSkinningSeconds);
-    if (!s.d_pPanel || !s.d_pPanel->visible() || demoScene() == nullptr)
+    kroDemoScene* const pScene = demoScene();
+    // Drawing the shown tentacle skinned it; a frame before the scene skinned nothing.
+    s.d_stats.addFrame(now, now - frameStart, pScene ? pScene->shown().lastSkinSeconds() : 0.0);
+    if (!s.d_pPanel || !s.d_pPanel->visible() || pScene == nullptr)
         return;
-    kroDemoScene& scene = *demoScene();
+    kroDemoScene& scene = *pScene;
     if (s.d_triangles.empty()) {
         s.d_triangles.reserve(static_cast<size_t>(scene.presetCount()));
         for (int i = 0; i < scene.presetCount(); ++i)
