@@ -111,6 +111,8 @@ TEST(kroFrameStats, HistoryKeepsOnlyItsLastSlotsAndAPauseLongerThanItClearsIt) {
 }
 
 TEST(kroFrameStatsDeathTest, ClockGoingBackAsserts) {
+    // The program may hold a GL context with driver threads: the child starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     kroFrameStats stats;
     stats.addFrame(10.0, 0.001, 0.0);
     EXPECT_DEATH(stats.addFrame(9.0, 0.001, 0.0), "slot >= d_slot");

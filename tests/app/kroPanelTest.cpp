@@ -220,6 +220,27 @@ TEST_F(kroPanelGL, ShapeSliderDraggedPastItsEndsSetsItsRangeAndHoldsTheKeysMeanw
     }
 }
 
+TEST(kroPanelDeathTest, ASecondPanelAndASliderOutsideTheFourAssert) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            kroGLTestContext::ensure();
+            const kroPanel first;
+            const kroPanel second;
+        },
+        "g_panels == 0");
+    for (int index : {-1, kroPanel::kShapeSliderCount}) {
+        EXPECT_DEATH(
+            {
+                kroGLTestContext::ensure();
+                const kroPanel panel;
+                panel.shapeSliderRect(index);
+            },
+            "index >= 0 && index < kShapeSliderCount")
+            << index;
+    }
+}
+
 TEST(kroPanel, CountsTheTrianglesOfEveryPreset) {
     for (int i = 0; i < kroPresetCount; ++i) {
         const kroPreset& preset = kroPresets[i];
