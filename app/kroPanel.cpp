@@ -28,8 +28,12 @@ struct KeyHelp {
     const char* d_keys;
     const char* d_action;
 };
+// The number keys reach as far as the preset table does.
+static_assert(kroPresetCount >= 1 && kroPresetCount <= 9, "one number key per preset");
+constexpr char kPresetKeys[] = {
+    '1', ' ', '.', '.', '.', ' ', static_cast<char>('0' + kroPresetCount), '\0'};
 constexpr KeyHelp kKeys[] = {
-    {"1 ... 5", "show a preset"},
+    {kPresetKeys, "show a preset"},
     {"A / Z", "base radius +/- 0.1"},
     {"S / X", "length +/- 1"},
     {"D / C", "bone length ratio +/- 0.1"},
