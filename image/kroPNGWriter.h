@@ -11,6 +11,8 @@ public:
     enum class RowOrder { TopDown, BottomUp };
 
     // False when the file cannot be written, with error() saying why; no partial file is left.
+    // A path that names no plain file (a device, a pipe, a symbolic link) is written through
+    // and stays what it is; a failure there may leave part of the picture in it.
     // width and height at least 1; pixels holds width * height * 3 bytes, not owned.
     bool write(const std::string& path, int width, int height, const unsigned char* pixels,
                RowOrder order);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1057,6 +1058,28 @@ TEST_F(TarvikRun, AScreenshotThatCannotBeWrittenEndsWithStatusOneAndSaysWhy) {
     EXPECT_EQ(demo->standardError().rfind("tarvik: cannot write " + file + ": ", 0), 0u)
         << demo->standardError();
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(TarvikRun, AScreenshotThroughALinkToStandardOutputGoesThereAndLeavesTheLink) {
+    // As --screenshot /dev/stdout does (a link to /proc/self/fd/1), in a directory of the test's
+    // own: renaming a finished file over the name would replace the link, and as root
+    // /dev/stdout itself.
+    kroTempDirectory directory;
+    const std::string link = (directory.path() / "stdout.png").string();
+    fs::create_symlink("/proc/self/fd/1", link);
+    const auto demo = startWith({"--frames", "2", "--screenshot", link});
+    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string output = demo->standardOutput();
+    const std::string file = (directory.path() / "output.png").string();
+    std::FILE* const copy = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(copy, nullptr);
+    std::fwrite(output.data(), 1, output.size(), copy);
+    std::fclose(copy);
+    kroXwdImage shot;
+    ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot)) << output.size() << " bytes on the output";
+    EXPECT_TRUE(isBackground(shot.at(2, 2)));
 }
 
 TEST_F(TarvikRun, FramesStayWithinTheCap) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kWidth = 7; // odd, so that row padding would show
@@ -115,6 +118,56 @@ TEST_F(kroPNGWriterTest, FailsWithAReasonAndLeavesNothingBehind) {
     EXPECT_TRUE(writer.write(d_dir.file("fine.png"), kWidth, kHeight, picture.data(),
                              kroPNGWriter::RowOrder::TopDown));
     EXPECT_TRUE(writer.error().empty());
+}
+
+TEST_F(kroPNGWriterTest, WritesThroughANameThatIsNoPlainFileAndLeavesItAsItWas) {
+    // Renaming a finished file over such a name would put a file in place of a pipe, a link or
+    // a device (as root, /dev/stdout or /dev/full themselves).
+    const kroBytes picture = pictureRGB();
+    namespace fs = std::filesystem;
+
+    // A pipe: what comes out of it is the picture. The reader is open before the writer, so
+    // that opening for writing does not wait; the small picture fits in the pipe's buffer.
+    const std::string pipe = d_dir.file("pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    kroPNGWriter pipeWriter;
+    EXPECT_TRUE(
+        pipeWriter.write(pipe, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown))
+        << pipeWriter.error();
+    kroBytes fromPipe;
+    unsigned char buffer[4096];
+    for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;)
+        fromPipe.insert(fromPipe.end(), buffer, buffer + count);
+    close(reader);
+    EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
+    const std::string copy = d_dir.file("from-pipe.png");
+    writeBytes(copy, fromPipe);
+    EXPECT_EQ(pixelsOf(copy), picture);
+
+    // A symbolic link to a file: the file gets the picture, the link stays.
+    const std::string target = d_dir.file("target.png");
+    writeBytes(target, kroBytes{'o', 'l', 'd'});
+    const std::string link = d_dir.file("link.png");
+    fs::create_symlink(target, link);
+    kroPNGWriter linkWriter;
+    EXPECT_TRUE(
+        linkWriter.write(link, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown))
+        << linkWriter.error();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(pixelsOf(target), picture);
+
+    // A link to a device that takes nothing: the failure is reported and both stay.
+    const std::string full = d_dir.file("full.png");
+    fs::create_symlink("/dev/full", full);
+    kroPNGWriter fullWriter;
+    EXPECT_FALSE(
+        fullWriter.write(full, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown));
+    EXPECT_FALSE(fullWriter.error().empty());
+    EXPECT_TRUE(fs::is_symlink(full));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(full + ".partial"));
 }
 
 TEST(kroPNGWriterDeathTest, RefusesAnEmptyPicture) {
