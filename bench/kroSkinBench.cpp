@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -37,27 +37,14 @@ kroPreset grownOf(const benchmark::State& state) {
     return grown;
 }
 
-// Seconds of one reference skinning of the mesh: the median of a few runs, measured once per
-// mesh size and program run, so that every row of skin can show its speed-up over it.
-double referenceSeconds(const kroBoneSystem& mesh) {
-    static std::map<int, double> measured;
-    const auto found = measured.find(mesh.countVertices());
-    if (found != measured.end())
-        return found->second;
-    std::vector<kroPoint3D> positions;
-    std::vector<kroPoint3D> normals;
-    kroSkinReference(mesh, positions, normals);
-    std::vector<double> runs;
-    const Clock::time_point start = Clock::now();
-    while (runs.size() < 5 ||
-           (runs.size() < 51 && Clock::now() - start < std::chrono::milliseconds(30))) {
-        const Clock::time_point before = Clock::now();
-        kroSkinReference(mesh, positions, normals);
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(Clock::now() - before).count());
-    }
-    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
-    return measured[mesh.countVertices()] = runs[runs.size() / 2];
+// Seconds on the thread's CPU clock for one thread (other processes' share of the core is not
+// counted), on the wall clock for several.
+double secondsNow(bool threadClock) {
+    if (!threadClock)
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void report(benchmark::State& state, const kroBoneSystem& mesh) {
@@ -68,24 +55,41 @@ void report(benchmark::State& state, const kroBoneSystem& mesh) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
-// Skin into the arrays the tentacle hands to GL, with the given number of threads; the
-// speed-up over the reference is measured in wall-clock time on both sides.
+// Skin into the arrays the tentacle hands to GL, with the given number of threads. Between
+// iterations, outside the timed part, the reference skins the same mesh whenever it has had
+// less time than skin so far, so that both are measured over the same stretch of the machine's
+// load: x_reference is the reference's time per skinning over skin's.
 void runSkin(benchmark::State& state, kroBoneSystem& mesh, int threads) {
     mesh.setSkinThreads(threads);
     std::vector<float> positions;
     std::vector<float> normals;
     mesh.skin(positions, normals);
-    const Clock::time_point start = Clock::now();
+    std::vector<kroPoint3D> referencePositions;
+    std::vector<kroPoint3D> referenceNormals;
+    kroSkinReference(mesh, referencePositions, referenceNormals);
+    const bool threadClock = mesh.skinThreads() == 1;
+    double skinSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    long references = 0;
     for (auto _ : state) {
+        const double start = secondsNow(threadClock);
         mesh.skin(positions, normals);
         benchmark::DoNotOptimize(positions.data());
         benchmark::DoNotOptimize(normals.data());
         benchmark::ClobberMemory();
+        skinSeconds += secondsNow(threadClock) - start;
+        if (referenceSeconds < skinSeconds) {
+            state.PauseTiming();
+            const double referenceStart = secondsNow(threadClock);
+            kroSkinReference(mesh, referencePositions, referenceNormals);
+            benchmark::ClobberMemory();
+            referenceSeconds += secondsNow(threadClock) - referenceStart;
+            ++references;
+            state.ResumeTiming();
+        }
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
-    // After the timed loop, so that the reference's runs are not counted.
-    state.counters["x_reference"] = referenceSeconds(mesh) / seconds;
+    state.counters["x_reference"] = (referenceSeconds / static_cast<double>(references)) /
+                                    (skinSeconds / static_cast<double>(state.iterations()));
     state.counters["threads"] = mesh.skinThreads();
     report(state, mesh);
 }
@@ -113,17 +117,18 @@ BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 // machine has them (avx2:1).
 void BM_Skin(benchmark::State& state) {
     kroSkinTable::allowAvx2(state.range(1) != 0);
-    if (state.range(1) != 0 && !kroSkinTable::usesAvx2()) {
-        state.SkipWithError("this machine has no AVX2");
-        kroSkinTable::allowAvx2(true);
-        return;
-    }
     runSkin(state, *makeWaving(presetOf(state)), 1);
     kroSkinTable::allowAvx2(true);
 }
-BENCHMARK(BM_Skin)
-    ->ArgsProduct({benchmark::CreateDenseRange(1, kroPresetCount, 1), {0, 1}})
-    ->ArgNames({"preset", "avx2"});
+// The AVX2 rows only where the machine runs them.
+void skinArguments(benchmark::internal::Benchmark* pBenchmark) {
+    for (long preset = 1; preset <= kroPresetCount; ++preset) {
+        pBenchmark->Args({preset, 0});
+        if (kroSkinTable::usesAvx2())
+            pBenchmark->Args({preset, 1});
+    }
+}
+BENCHMARK(BM_Skin)->Apply(skinArguments)->ArgNames({"preset", "avx2"});
 
 void BM_SkinReferenceGrowing(benchmark::State& state) {
     runReference(state, *makeWaving(grownOf(state)));
