@@ -12,9 +12,10 @@
 // What skinning needs from a bone system's bindings, worked out once when they change, and the
 // working storage of a frame. Per frame only the bone transforms and the vertex work remain.
 //
-// For every vertex: its rest position and its (bone, weight / weight sum) slots in chain order;
-// consecutive vertices with the same slots form a run (a ring of the tentacle), so that they
-// are skinned several at a time with the bone's values broadcast. For the normals: a tube of
+// For every vertex: its rest position and its (bone, weight / weight sum) slots in chain order,
+// the order in which the displacements are added; consecutive vertices bound to the same bones
+// form a run (the rings of one of the tentacle's bones), so that they are skinned several at a
+// time with each bone's values shared and each vertex's own factors. For the normals: a tube of
 // strips joining consecutive rings closed by a fan is recognised as such and its faces are
 // gathered ring by ring; any other mesh gathers through a per-vertex list of faces. Every
 // vertex adds its faces in the order the elements list them, so the sums are the same as one
