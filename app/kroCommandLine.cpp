@@ -2,6 +2,9 @@
 
 #include "demo/kroPreset.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <charconv>
 #include <climits>
 #include <system_error>
@@ -38,6 +41,35 @@ std::optional<int> parseInteger(const std::string& text, int low, int high) {
     return value;
 }
 
+// X's sizes are 16-bit; a window of width or height 0 is refused.
+constexpr unsigned kMaxWindowSide = 32767;
+
+// freeglut's glutInit reads -geometry with XParseGeometry but takes the width and height even
+// when the value gives none (a position alone, "+10+10"): the window then gets whatever the
+// stack held, or X refuses it and the program dies. So a value is checked here, and a size it
+// leaves out is the window's usual one. Empty when the value is no geometry.
+std::optional<std::string> completeGeometry(const std::string& value) {
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    const int mask = XParseGeometry(value.c_str(), &x, &y, &width, &height);
+    if (mask == 0)
+        return std::nullopt;
+    if ((mask & WidthValue) == 0)
+        width = kroCommandLine::kWindowWidth;
+    if ((mask & HeightValue) == 0)
+        height = kroCommandLine::kWindowHeight;
+    if (width == 0 || width > kMaxWindowSide || height == 0 || height > kMaxWindowSide)
+        return std::nullopt;
+    if ((mask & (WidthValue | HeightValue)) == (WidthValue | HeightValue))
+        return value;
+    // The size comes before the position, which starts with its sign.
+    const std::string::size_type position = value.find_first_of("+-");
+    return std::to_string(width) + "x" + std::to_string(height) +
+           (position == std::string::npos ? std::string() : value.substr(position));
+}
+
 bool takesValue(const std::string& name) {
     return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps";
 }
@@ -51,8 +83,19 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
                 fail(argument + " needs a value");
                 return;
             }
+            std::string value = arguments[++i];
+            if (argument == "-geometry") {
+                const std::optional<std::string> geometry = completeGeometry(value);
+                if (!geometry) {
+                    fail("-geometry: '" + value +
+                         "' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 to " +
+                         std::to_string(kMaxWindowSide) + ")");
+                    return;
+                }
+                value = *geometry;
+            }
             d_glutArguments.push_back(argument);
-            d_glutArguments.push_back(arguments[++i]);
+            d_glutArguments.push_back(value);
             continue;
         }
         if (isOneOf(argument, kGlutFlags, std::size(kGlutFlags))) {

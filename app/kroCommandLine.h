@@ -23,12 +23,17 @@ struct kroCommandLineOptions {
 // The demo's command line, read without any side effect, so that it can be checked (and help
 // given) before a display is opened. GLUT's own options (-display NAME, -geometry SPEC, -iconic,
 // -direct, -indirect, -sync, -gldebug) are set aside in order, with their values, for glutInit;
-// every other argument is the demo's. Options take their value as the next argument or after
+// a -geometry value must be one X reads, and one without a size gets the window's usual size.
+// Every other argument is the demo's. Options take their value as the next argument or after
 // '=' (--preset 2, --preset=2); given twice, the later one counts. The first of an error,
 // --help and --version met from the left decides what the program does.
 class kroCommandLine {
 public:
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
+
+    // The window's size unless -geometry sets one.
+    static constexpr int kWindowWidth = 640;
+    static constexpr int kWindowHeight = 480;
 
     // The arguments after the program's name.
     explicit kroCommandLine(const std::vector<std::string>& arguments);

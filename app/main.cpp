@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         glutArgv.push_back(argument.data());
     glutArgv.push_back(nullptr);
     int glutArgc = static_cast<int>(glutArgv.size()) - 1;
-    glutInitWindowSize(640, 480);
+    glutInitWindowSize(kroCommandLine::kWindowWidth, kroCommandLine::kWindowHeight);
     glutInitWindowPosition(10, 50);
     glutInit(&glutArgc, glutArgv.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

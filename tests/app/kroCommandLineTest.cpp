@@ -105,6 +105,45 @@ TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
     EXPECT_EQ(odd.glutArguments(), (Arguments{"-display", "--help"}));
 }
 
+TEST(kroCommandLine, GivesAGeometryWithoutASizeTheWindowsUsualOneAndRefusesWhatXCannotRead) {
+    // GLUT would take an unset width and height from a value that has none.
+    struct Case {
+        const char* d_value;
+        const char* d_passed; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"800x600+5+5", "800x600+5+5"},
+        {"=320x240", "=320x240"},
+        {"320X240-0-0", "320X240-0-0"},
+        {"+100+100", "640x480+100+100"},
+        {"-0-0", "640x480-0-0"},
+        {"=+10-20", "640x480+10-20"},
+        {"800", "800x480"},
+        {"x300+5+5", "640x300+5+5"},
+        {"", nullptr},
+        {"abc", nullptr},
+        {"320x240junk", nullptr},
+        {"0x0", nullptr},
+        {"320x0+1+1", nullptr},
+        {"x-5", nullptr},
+        {"40000x300", nullptr},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(std::string("-geometry '") + entry.d_value + "'");
+        const kroCommandLine line({"-geometry", entry.d_value, "--preset", "2"});
+        if (entry.d_passed == nullptr) {
+            EXPECT_EQ(line.action(), Action::Fail);
+            EXPECT_EQ(line.error(), std::string("-geometry: '") + entry.d_value +
+                                        "' is not a window geometry (WxH+X+Y, WxH or +X+Y; "
+                                        "sizes 1 to 32767)");
+            continue;
+        }
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        EXPECT_EQ(line.glutArguments(), (Arguments{"-geometry", entry.d_passed}));
+        EXPECT_EQ(line.options().d_preset, 2);
+    }
+}
+
 TEST(kroCommandLine, HelpAndVersionWinUnlessAnErrorComesFirst) {
     struct Case {
         Arguments d_arguments;

@@ -974,16 +974,27 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWin
 }
 
 TEST_F(TarvikRun, GlutTakesItsOwnOptionsFromTheCommandLine) {
-    // No DISPLAY: only -display names the server; -geometry sets the window's size.
+    // No DISPLAY: only -display names the server; -geometry sets the window's size, or only its
+    // place, the size then staying the usual one.
+    struct Case {
+        const char* d_geometry;
+        int d_width;
+        int d_height;
+    };
+    const Case cases[] = {{"320x240+0+0", 320, 240}, {"+20+30", kWidth, kHeight}};
     kroTempDirectory directory;
-    const std::string file = (directory.path() / "small.png").string();
-    const auto demo = startWith({"-display", d_server.display(), "--frames", "3", "-geometry",
-                                 "320x240+0+0", "--screenshot", file},
-                                false);
-    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << demo->standardError();
-    EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
-    kroXwdImage image;
-    EXPECT_TRUE(readPNG(file, 320, 240, image));
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_geometry);
+        const std::string file = (directory.path() / "shot.png").string();
+        const auto demo = startWith({"-display", d_server.display(), "--frames", "3", "-geometry",
+                                     entry.d_geometry, "--screenshot", file},
+                                    false);
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << demo->standardError();
+        EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+        kroXwdImage image;
+        EXPECT_TRUE(readPNG(file, entry.d_width, entry.d_height, image));
+        fs::remove(file);
+    }
 }
 
 TEST_F(TarvikRun, ScreenshotIsTheLastFrameAsTheWindowShowedIt) {
