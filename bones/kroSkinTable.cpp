@@ -185,7 +185,8 @@ struct Frame {
     std::uint32_t d_rings;
     std::uint32_t d_ringSize;
     float* d_positions[3];
-    float* d_faces[3];
+    float* d_faces[3];  // a tube's A faces, or any other mesh's faces
+    float* d_facesB[3]; // a tube's B faces and its fan
     float* d_sums[3];
     float* d_packedPositions;
     float* d_packedNormals;
@@ -194,11 +195,11 @@ struct Frame {
 // The face normal of the ordered triangle (a, b, c) from u = Pc - Pb and v = Pa - Pb: u × v,
 // unnormalised so that every face counts with its area.
 template <class T>
-KRO_INLINE void storeFace(const Frame& f, std::uint32_t at, const T& ux, const T& uy, const T& uz,
-                          const T& vx, const T& vy, const T& vz) {
-    store(f.d_faces[0] + at, uy * vz - vy * uz);
-    store(f.d_faces[1] + at, uz * vx - vz * ux);
-    store(f.d_faces[2] + at, ux * vy - vx * uy);
+KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, const T& uy,
+                          const T& uz, const T& vx, const T& vy, const T& vz) {
+    store(pFaces[0] + at, uy * vz - vy * uz);
+    store(pFaces[1] + at, uz * vx - vz * ux);
+    store(pFaces[2] + at, ux * vy - vx * uy);
 }
 
 // One run's vertices: the rest position plus, slot by slot in chain order, the displacement of
@@ -241,16 +242,18 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
 }
 
 // Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
-// A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at 2 S g + s and 2 S g + S + s.
-// Item rings - 1 is the cap's fan: T = (tip, r s, r s+1) of the last ring, at 2 S (rings - 1) + s.
+// A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at index R g + s of the A and
+// the B faces (R the ring size). Item rings - 1 is the cap's fan, T = (tip, r s, r s+1) of the
+// last ring, stored as its B faces. Every other index (s = S, the strip below the first ring,
+// the A faces of the last ring) holds a zero face: a sum that starts at +0 can never be -0, so
+// adding +0 leaves it as it is, and every vertex can add the same six faces.
 template <class V>
 KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::uint32_t sides = ringSize - 1;
     const float* const* p = f.d_positions;
-    const std::uint32_t faces = 2 * sides * g;
+    const std::uint32_t lo = g * ringSize;
     if (g + 1 < f.d_rings) {
-        const std::uint32_t lo = g * ringSize;
         const std::uint32_t up = lo + ringSize;
         forBlocks<V>(
             0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
@@ -267,13 +270,12 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
                 const T lo1x = load<T>(p[0] + lo + s + 1);
                 const T lo1y = load<T>(p[1] + lo + s + 1);
                 const T lo1z = load<T>(p[2] + lo + s + 1);
-                storeFace(f, faces + s, up1x - lo0x, up1y - lo0y, up1z - lo0z, up0x - lo0x,
+                storeFace(f.d_faces, lo + s, up1x - lo0x, up1y - lo0y, up1z - lo0z, up0x - lo0x,
                           up0y - lo0y, up0z - lo0z);
-                storeFace(f, faces + sides + s, lo1x - lo0x, lo1y - lo0y, lo1z - lo0z, up1x - lo0x,
+                storeFace(f.d_facesB, lo + s, lo1x - lo0x, lo1y - lo0y, lo1z - lo0z, up1x - lo0x,
                           up1y - lo0y, up1z - lo0z);
             });
     } else {
-        const std::uint32_t ring = g * ringSize;
         const std::uint32_t tip = f.d_rings * ringSize;
         const float tipX = p[0][tip];
         const float tipY = p[1][tip];
@@ -281,94 +283,61 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
         forBlocks<V>(
             0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
                 using T = decltype(lanes);
-                const T r0x = load<T>(p[0] + ring + s);
-                const T r0y = load<T>(p[1] + ring + s);
-                const T r0z = load<T>(p[2] + ring + s);
-                const T r1x = load<T>(p[0] + ring + s + 1);
-                const T r1y = load<T>(p[1] + ring + s + 1);
-                const T r1z = load<T>(p[2] + ring + s + 1);
-                storeFace(f, faces + s, r1x - r0x, r1y - r0y, r1z - r0z, splat<T>(tipX) - r0x,
+                const T r0x = load<T>(p[0] + lo + s);
+                const T r0y = load<T>(p[1] + lo + s);
+                const T r0z = load<T>(p[2] + lo + s);
+                const T r1x = load<T>(p[0] + lo + s + 1);
+                const T r1y = load<T>(p[1] + lo + s + 1);
+                const T r1z = load<T>(p[2] + lo + s + 1);
+                storeFace(f.d_facesB, lo + s, r1x - r0x, r1y - r0y, r1z - r0z, splat<T>(tipX) - r0x,
                           splat<T>(tipY) - r0y, splat<T>(tipZ) - r0z);
             });
     }
 }
 
-// The faces that reach vertex s of a ring, in the order the elements list them: the strip
-// below (as its upper ring: A s-1, B s-1, A s), the strip above (as its lower ring: B s-1, A s,
-// B s), the fan (T s-1, T s). Null pointers for what the ring does not have.
-struct RingFaces {
-    std::uint32_t d_below; // first face of the strip below, or kNone
-    std::uint32_t d_above; // of the strip above, or kNone
-    std::uint32_t d_fan;   // of the fan, or kNone
-};
-constexpr std::uint32_t kNone = ~std::uint32_t{0};
-
 template <class T>
-KRO_INLINE void addFace(const Frame& f, std::uint32_t at, T& x, T& y, T& z) {
-    x = x + load<T>(f.d_faces[0] + at);
-    y = y + load<T>(f.d_faces[1] + at);
-    z = z + load<T>(f.d_faces[2] + at);
+KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& y, T& z) {
+    x = x + load<T>(pFaces[0] + at);
+    y = y + load<T>(pFaces[1] + at);
+    z = z + load<T>(pFaces[2] + at);
 }
 
-template <class T>
-KRO_INLINE void sumRingVertex(const Frame& f, const RingFaces& r, std::uint32_t sides,
-                              std::uint32_t vertex, std::uint32_t s, bool hasLeft, bool hasRight) {
-    T x = splat<T>(0.0f);
-    T y = splat<T>(0.0f);
-    T z = splat<T>(0.0f);
-    if (r.d_below != kNone) {
-        if (hasLeft) {
-            addFace(f, r.d_below + s - 1, x, y, z);
-            addFace(f, r.d_below + sides + s - 1, x, y, z);
-        }
-        if (hasRight)
-            addFace(f, r.d_below + s, x, y, z);
-    }
-    if (r.d_above != kNone) {
-        if (hasLeft)
-            addFace(f, r.d_above + sides + s - 1, x, y, z);
-        if (hasRight) {
-            addFace(f, r.d_above + s, x, y, z);
-            addFace(f, r.d_above + sides + s, x, y, z);
-        }
-    }
-    if (r.d_fan != kNone) {
-        if (hasLeft)
-            addFace(f, r.d_fan + s - 1, x, y, z);
-        if (hasRight)
-            addFace(f, r.d_fan + s, x, y, z);
-    }
-    store(f.d_sums[0] + vertex, x);
-    store(f.d_sums[1] + vertex, y);
-    store(f.d_sums[2] + vertex, z);
-}
-
-// Ring g's sums; item rings is the tip, which every face of the fan reaches in order.
+// The sums of the ring vertices in [first, end), and of the tip if it is in the range. Vertex v
+// (side s of ring g) gets, in the order the elements list them, the faces of the strip below as
+// its upper ring (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s,
+// B s), which for the last ring are the fan's (T s-1, T s).
 template <class V>
-KRO_INLINE void tubeSums(const Frame& f, std::uint32_t g) {
+KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
     const std::uint32_t ringSize = f.d_ringSize;
-    const std::uint32_t sides = ringSize - 1;
-    const std::uint32_t rings = f.d_rings;
-    const std::uint32_t fan = 2 * sides * (rings - 1);
-    if (g == rings) {
+    const std::uint32_t tip = f.d_rings * ringSize;
+    const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
+    forBlocks<V>(
+        first, std::min(end, tip), [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            T x = splat<T>(0.0f);
+            T y = splat<T>(0.0f);
+            T z = splat<T>(0.0f);
+            const std::ptrdiff_t at = v;
+            addFace(f.d_faces, at + below - 1, x, y, z);
+            addFace(f.d_facesB, at + below - 1, x, y, z);
+            addFace(f.d_faces, at + below, x, y, z);
+            addFace(f.d_facesB, at - 1, x, y, z);
+            addFace(f.d_faces, at, x, y, z);
+            addFace(f.d_facesB, at, x, y, z);
+            store(f.d_sums[0] + v, x);
+            store(f.d_sums[1] + v, y);
+            store(f.d_sums[2] + v, z);
+        });
+    if (end > tip) {
+        const std::uint32_t fan = tip - ringSize;
         float sum[3] = {0.0f, 0.0f, 0.0f};
-        for (std::uint32_t s = 0; s < sides; ++s) {
+        for (std::uint32_t s = 0; s + 1 < ringSize; ++s) {
             for (int i = 0; i < 3; ++i)
-                sum[i] = sum[i] + f.d_faces[i][fan + s];
+                sum[i] = sum[i] + f.d_facesB[i][fan + s];
         }
         for (int i = 0; i < 3; ++i)
-            f.d_sums[i][rings * ringSize] = sum[i];
-        return;
+            f.d_sums[i][tip] = sum[i];
     }
-    const RingFaces r{g > 0 ? 2 * sides * (g - 1) : kNone, g + 1 < rings ? 2 * sides * g : kNone,
-                      g + 1 == rings ? fan : kNone};
-    const std::uint32_t base = g * ringSize;
-    sumRingVertex<float>(f, r, sides, base, 0, false, true);
-    forBlocks<V>(
-        1, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
-            sumRingVertex<decltype(lanes)>(f, r, sides, base + s, s, true, true);
-        });
-    sumRingVertex<float>(f, r, sides, base + sides, sides, true, false);
 }
 
 template <class V>
@@ -387,7 +356,7 @@ KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_
 struct Kernels {
     void (*d_skinRun)(const Frame&, std::size_t);
     void (*d_tubeFaces)(const Frame&, std::uint32_t);
-    void (*d_tubeSums)(const Frame&, std::uint32_t);
+    void (*d_tubeSums)(const Frame&, std::uint32_t, std::uint32_t);
     void (*d_normalise)(const Frame&, std::uint32_t, std::uint32_t);
 };
 
@@ -397,8 +366,8 @@ void skinRunSse2(const Frame& f, std::size_t run) {
 void tubeFacesSse2(const Frame& f, std::uint32_t g) {
     tubeFaces<v4sf>(f, g);
 }
-void tubeSumsSse2(const Frame& f, std::uint32_t g) {
-    tubeSums<v4sf>(f, g);
+void tubeSumsSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    tubeSums<v4sf>(f, first, end);
 }
 void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end);
@@ -410,8 +379,9 @@ __attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run
 __attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t g) {
     tubeFaces<v8sf>(f, g);
 }
-__attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t g) {
-    tubeSums<v8sf>(f, g);
+__attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t first,
+                                                  std::uint32_t end) {
+    tubeSums<v8sf>(f, first, end);
 }
 __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
                                                    std::uint32_t end) {
@@ -665,7 +635,8 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
     if (d_tube) {
         d_rings = static_cast<std::uint32_t>(elements.size());
         d_ringSize = static_cast<std::uint32_t>(elements[0]->d_indices.size() / 2);
-        faceCount = (2 * static_cast<size_t>(d_rings) - 1) * (d_ringSize - 1);
+        // A and B faces, each after a ring and one more of zero faces (see tubeFaces).
+        faceCount = 2 * tubeFaceSpan();
         d_faceStart.clear();
     } else {
         d_rings = 0;
@@ -696,7 +667,7 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
         faceCount = d_faces.size();
     }
     for (std::vector<float>& axis : d_faceNormals)
-        axis.resize(faceCount);
+        axis.assign(faceCount, 0.0f);
 }
 
 void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const {
@@ -738,18 +709,27 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             posedStart[i] += direction[i];
     }
 
-    const Frame f{{d_restX.data(), d_restY.data(), d_restZ.data()},
-                  d_runs.data(),
-                  d_runBones.data(),
-                  d_factors.data(),
-                  d_frames.data(),
-                  d_rings,
-                  d_ringSize,
-                  {d_positions[0].data(), d_positions[1].data(), d_positions[2].data()},
-                  {d_faceNormals[0].data(), d_faceNormals[1].data(), d_faceNormals[2].data()},
-                  {d_sums[0].data(), d_sums[1].data(), d_sums[2].data()},
-                  pPositions,
-                  pNormals};
+    Frame f{{d_restX.data(), d_restY.data(), d_restZ.data()},
+            d_runs.data(),
+            d_runBones.data(),
+            d_factors.data(),
+            d_frames.data(),
+            d_rings,
+            d_ringSize,
+            {d_positions[0].data(), d_positions[1].data(), d_positions[2].data()},
+            {d_faceNormals[0].data(), d_faceNormals[1].data(), d_faceNormals[2].data()},
+            {nullptr, nullptr, nullptr},
+            {d_sums[0].data(), d_sums[1].data(), d_sums[2].data()},
+            pPositions,
+            pNormals};
+    if (d_tube) {
+        // Past the leading zero faces, so that the strip below the first ring reads zeros.
+        const size_t lead = d_ringSize + 1;
+        for (int i = 0; i < 3; ++i) {
+            f.d_faces[i] = d_faceNormals[i].data() + lead;
+            f.d_facesB[i] = d_faceNormals[i].data() + tubeFaceSpan() + lead;
+        }
+    }
     const Kernels& k = kernels();
     const std::ptrdiff_t runCount = static_cast<std::ptrdiff_t>(d_runs.size());
     const std::ptrdiff_t vertexPieces = pieces(d_vertexCount);
@@ -772,8 +752,10 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             for (std::ptrdiff_t g = 0; g < rings; ++g)
                 k.d_tubeFaces(f, static_cast<std::uint32_t>(g));
 #pragma omp for schedule(static)
-            for (std::ptrdiff_t g = 0; g <= rings; ++g)
-                k.d_tubeSums(f, static_cast<std::uint32_t>(g));
+            for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+                const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
+                k.d_tubeSums(f, first, std::min(vertexCount, first + kPiece));
+            }
         } else {
 #pragma omp for schedule(static)
             for (std::ptrdiff_t piece = 0; piece < facePieces; ++piece) {
@@ -785,7 +767,7 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
                     const std::uint32_t a = face[0];
                     const std::uint32_t b = face[1];
                     const std::uint32_t c = face[2];
-                    storeFace(f, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
+                    storeFace(f.d_faces, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
                               p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
                 }
             }

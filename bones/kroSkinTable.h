@@ -89,6 +89,11 @@ private:
     void buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones);
     void buildNormals(const Elements& elements, const Seams& seams);
     bool isTube(const Elements& elements) const;
+    // A tube's A (or B) faces: a ring's worth and one more of zero faces, then one ring's worth
+    // for each ring.
+    size_t tubeFaceSpan() const {
+        return d_ringSize + 1 + static_cast<size_t>(d_rings) * d_ringSize;
+    }
 
     size_t d_vertexCount = 0;
     size_t d_boneCount = 0;
