@@ -16,8 +16,8 @@
 // the order in which the displacements are added; consecutive vertices bound to the same bones
 // form a run (the rings of one of the tentacle's bones), so that they are skinned several at a
 // time with each bone's values shared and each vertex's own factors. For the normals: a tube of
-// strips joining consecutive rings closed by a fan is recognised as such and its faces are
-// gathered ring by ring; any other mesh gathers through a per-vertex list of faces. Every
+// strips joining consecutive rings closed by a fan is recognised as such, and each vertex
+// gathers its faces at fixed distances; any other mesh through a per-vertex list of faces. Every
 // vertex adds its faces in the order the elements list them, so the sums are the same as one
 // pass over the elements would give, and each vertex is computed on its own: by one thread,
 // whatever the number of threads.
