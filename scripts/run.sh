@@ -20,4 +20,5 @@ if [ -n "${DISPLAY:-}" ] && timeout 5 xwd -root -silent > /dev/null 2>&1; then
 fi
 echo "No usable display (DISPLAY='${DISPLAY:-}'): running the demo on a virtual display for 300 frames (5 seconds) and saving its last frame."
 screenshot=$(bash scripts/screenshot.sh "$demo" build/release/tarvik-screenshot.png 300 "$@")
-echo "Screenshot: $PWD/$screenshot"
+case $screenshot in /*) ;; *) screenshot=$PWD/$screenshot ;; esac
+echo "Screenshot: $screenshot"

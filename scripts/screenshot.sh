@@ -9,6 +9,14 @@ demo=${1:-build/release/app/tarvik}
 output=${2:-build/tarvik-screenshot.png}
 frames=${3:-300}
 shift $(( $# < 3 ? $# : 3 ))
+# The demo options come after the script's own, so a --screenshot among them is the one that
+# counts, and its file is the one to name.
+previous=
+for option in "$@"; do
+    case $previous in --screenshot) output=$option ;; esac
+    case $option in --screenshot=*) output=${option#--screenshot=} ;; esac
+    previous=$option
+done
 
 mkdir -p "$(dirname "$output")"
 # The demo ends by itself after the frames; the time limit only guards against a hang.

@@ -1093,6 +1093,37 @@ TEST_F(TarvikRun, AScreenshotThroughALinkToStandardOutputGoesThereAndLeavesTheLi
     EXPECT_TRUE(isBackground(shot.at(2, 2)));
 }
 
+TEST_F(TarvikRun, ScreenshotScriptNamesThePictureTheDemoWrote) {
+    // scripts/run.sh without a display passes its options on to it: a --screenshot of the
+    // user's comes after the script's own and is the file written.
+    kroTempDirectory directory;
+    const std::string scriptOutput = (directory.path() / "script.png").string();
+    const std::string userOutput = (directory.path() / "user.png").string();
+    const std::string script = std::string(TARVIK_SOURCE_DIR) + "/scripts/screenshot.sh";
+    struct Case {
+        std::vector<std::string> d_options;
+        std::string d_written;
+    };
+    const Case cases[] = {
+        {{"--preset", "2"}, scriptOutput},
+        {{"--screenshot", userOutput}, userOutput},
+        {{"--screenshot=" + userOutput, "--preset=3"}, userOutput},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_options.front());
+        std::vector<std::string> arguments{"bash", script, TARVIK_EXECUTABLE, scriptOutput, "2"};
+        arguments.insert(arguments.end(), entry.d_options.begin(), entry.d_options.end());
+        kroChildProcess run(arguments, d_server.display());
+        ASSERT_TRUE(run.waitForExit(kWindowTimeoutMs)) << run.standardError();
+        EXPECT_EQ(run.exitCode(), 0) << run.standardError();
+        EXPECT_EQ(run.standardOutput(), entry.d_written + "\n");
+        kroXwdImage shot;
+        EXPECT_TRUE(readPNG(entry.d_written, kWidth, kHeight, shot));
+        fs::remove(scriptOutput);
+        fs::remove(userOutput);
+    }
+}
+
 TEST_F(TarvikRun, FramesStayWithinTheCap) {
     // An upper bound only: N frames at a cap of C a second take at least (N − 1) / C seconds
     // (counted here from the start of the process, which only adds to it), however slow the
