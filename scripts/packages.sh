@@ -24,8 +24,8 @@ ensure_packages() {
 # What building and running the demo needs.
 DEMO_PACKAGES=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth
                x11-apps imagemagick libimgui-dev pkg-config)
-# Screenshots are written with libpng.
-DEMO_PACKAGES+=(libpng-dev)
+# Screenshots are written with libpng; the command line reads -geometry with Xlib.
+DEMO_PACKAGES+=(libpng-dev libx11-dev)
 # What the tests need on top of that.
 TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
                xdotool clang libclang-rt-14-dev)
