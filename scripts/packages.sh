@@ -31,3 +31,5 @@ TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev 
                xdotool clang libclang-rt-14-dev)
 # The end-to-end tests' window recorder is an X client of its own (Xlib and Composite).
 TEST_PACKAGES+=(libx11-dev libxcomposite-dev)
+# The fuzzing build compiles the bone library with clang, whose OpenMP runtime is LLVM's.
+TEST_PACKAGES+=(libomp-dev)
