@@ -17,7 +17,8 @@
 // The kernels are written once over a vector type: float for one vertex at a time, 4 floats for
 // the SSE2 baseline of x86-64 and 8 for AVX2, chosen at run time. Every lane does the float
 // steps of the one-vertex code in the same order (no fused multiply-add: -ffp-contract=off),
-// so all three give the same bits. The vector helpers are always inlined into the functions
+// so all three give the same bits; only the AVX2 normalisation takes another way to the same
+// bits (see normaliseGroups). The vector helpers are always inlined into the functions
 // compiled for their instruction set and never cross a call, so GCC's note that 32-byte vector
 // arguments pass differently without AVX does not apply (-Wno-psabi for this file).
 
@@ -383,9 +384,96 @@ __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t 
                                                   std::uint32_t end) {
     tubeSums<v8sf>(f, first, end);
 }
+// A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: one
+// division a vertex instead of three. What gets rounded to float is the double quotient
+// x / length; x times the rounded 1 / length is within 2 units in the last place (double) of
+// it. Rounding either to float gives the same float unless a float rounding boundary lies
+// between them, which needs the product to lie that close to a boundary: then, and for lengths
+// or components outside the range where the bound holds, the exact division decides.
+constexpr long long kBoundarySlack = 64; // units in the last place
+
+__attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d q) {
+    // The low 29 bits of a double are those that rounding to a float's 24-bit significand
+    // drops; a boundary (half a float step) has them at 2^28.
+    const __m256i dropped = _mm256_and_si256(
+        _mm256_add_epi64(_mm256_castpd_si256(q), _mm256_set1_epi64x(kBoundarySlack - (1 << 28))),
+        _mm256_set1_epi64x(0x1FFFFFFF));
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(2 * kBoundarySlack + 1), dropped);
+}
+
+// A component so small that the result could fall below the normal floats.
+__attribute__((target("avx2"), always_inline)) inline __m128 tinyButNotZero(__m128 c) {
+    return _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), c), _mm_set1_ps(0x1p-70f)),
+                      _mm_cmpneq_ps(c, _mm_setzero_ps()));
+}
+
+// kGroups groups of 4 vertices from v on, step by step across all of them, so that each
+// group's long chain of dependent steps overlaps the others'.
+constexpr int kGroups = 4;
+
+__attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const Frame& f,
+                                                                           std::uint32_t v) {
+    __m128 x[kGroups];
+    __m128 y[kGroups];
+    __m128 z[kGroups];
+    __m256d dx[kGroups];
+    __m256d dy[kGroups];
+    __m256d dz[kGroups];
+    __m256d lengthSquared[kGroups];
+    __m256d inverse[kGroups];
+#pragma GCC unroll 4
+    for (int g = 0; g < kGroups; ++g) {
+        x[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
+        y[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
+        z[g] = _mm_loadu_ps(f.d_sums[2] + v + 4 * g);
+        dx[g] = _mm256_cvtps_pd(x[g]);
+        dy[g] = _mm256_cvtps_pd(y[g]);
+        dz[g] = _mm256_cvtps_pd(z[g]);
+        lengthSquared[g] =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
+                          _mm256_mul_pd(dz[g], dz[g]));
+        inverse[g] = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(lengthSquared[g]));
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < kGroups; ++g) {
+        const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
+        const __m256d qy = _mm256_mul_pd(dy[g], inverse[g]);
+        const __m256d qz = _mm256_mul_pd(dz[g], inverse[g]);
+        const __m256d inside =
+            _mm256_and_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_GE_OQ),
+                          _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_LE_OQ));
+        const __m256i doubtful = _mm256_or_si256(
+            _mm256_or_si256(nearBoundary(qx), nearBoundary(qy)),
+            _mm256_or_si256(nearBoundary(qz), _mm256_andnot_si256(_mm256_castpd_si256(inside),
+                                                                  _mm256_set1_epi64x(-1))));
+        const __m128 tiny =
+            _mm_or_ps(_mm_or_ps(tinyButNotZero(x[g]), tinyButNotZero(y[g])), tinyButNotZero(z[g]));
+        v4sf nx = x[g];
+        v4sf ny = y[g];
+        v4sf nz = z[g];
+        if (!_mm256_testz_si256(doubtful, doubtful) || _mm_movemask_ps(tiny) != 0) {
+            normaliseExactly(nx, ny, nz);
+        } else {
+            nx = _mm256_cvtpd_ps(qx);
+            ny = _mm256_cvtpd_ps(qy);
+            nz = _mm256_cvtpd_ps(qz);
+        }
+        storePacked(f.d_packedNormals + 4 * (static_cast<std::size_t>(v) + 4 * g), nx, ny, nz);
+    }
+}
+
 __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
                                                    std::uint32_t end) {
-    normaliseRange<v8sf>(f, first, end);
+    constexpr std::uint32_t width = 4 * kGroups;
+    if (end - first < width) {
+        normaliseRange<v4sf>(f, first, end);
+        return;
+    }
+    std::uint32_t v = first;
+    for (; v + width <= end; v += width)
+        normaliseGroups(f, v);
+    if (v < end)
+        normaliseGroups(f, end - width);
 }
 
 constexpr Kernels kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2, normaliseSse2};

@@ -260,3 +260,37 @@ TEST(kroSkin, ThePresetsSkinOnOneThreadAndLargeMeshesOnAsManyAsPay) {
     pLarge->setSkinThreads(cap + 5);
     EXPECT_EQ(pLarge->skinThreads(), cap);
 }
+
+// Normals of every direction and size, from faces of random shape and scale: large and tiny
+// areas, degenerate faces and vertices that no face reaches.
+TEST(kroSkin, GivesTheScalarArithmeticBitForBitForNormalsOfEverySize) {
+    kroTestMesh mesh;
+    mesh.holdBindings();
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    const float scales[] = {1.0f, 1e-3f, 1e-12f, 1e-20f, 1e6f, 1e15f};
+    constexpr std::uint32_t kVertices = 30000;
+    for (std::uint32_t v = 0; v < kVertices; ++v) {
+        const float scale = scales[(v / 7) % 6];
+        float c[3];
+        for (float& value : c)
+            value = scale * (static_cast<float>(next() % 20001) / 1000.0f - 10.0f);
+        if (v % 97 == 0)
+            c[v % 3] = 0.0f;
+        mesh.addVertex(c[0], c[1], c[2]);
+    }
+    std::vector<std::uint32_t> triangles;
+    for (std::uint32_t t = 0; t < kVertices; ++t) {
+        // Three vertices of one scale, most of the time.
+        const std::uint32_t base = next() % (kVertices - 40);
+        for (int corner = 0; corner < 3; ++corner)
+            triangles.push_back(corner == 2 && t % 13 == 0 ? triangles.back() : base + next() % 7);
+    }
+    mesh.addElement(GL_TRIANGLES, {});
+    mesh.setElementIndices(0, triangles);
+    mesh.releaseBindings();
+    expectScalarBits(mesh, {}, {1, 3});
+}
