@@ -104,6 +104,9 @@ void runReference(benchmark::State& state, const kroBoneSystem& mesh) {
         benchmark::DoNotOptimize(normals.data());
         benchmark::ClobberMemory();
     }
+    // The same counters as skin's rows, which the CSV output needs in every row.
+    state.counters["x_reference"] = 1.0;
+    state.counters["threads"] = 1;
     report(state, mesh);
 }
 
