@@ -497,6 +497,24 @@ std::uint32_t pieces(std::size_t count) {
     return static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
 }
 
+// Calls f(i) for i in [0, count). Inside a parallel region (parallel) the threads share the
+// calls out and wait for each other at the end. They take them one at a time as they come for
+// them (dynamic) rather than a fixed share each: on a machine busy with other work a thread
+// may lose its core for milliseconds, and the others then do its share instead of waiting for
+// it to do it. On one thread it is a plain loop: a dynamic loop outside a parallel region
+// allocates its bookkeeping in OpenMP's runtime every time.
+template <class F>
+void shareOut(bool parallel, std::ptrdiff_t count, const F& f) {
+    if (parallel) {
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            f(i);
+    } else {
+        for (std::ptrdiff_t i = 0; i < count; ++i)
+            f(i);
+    }
+}
+
 // The faces of the elements as skinning counts them: GL's triangles, each with the vertices it
 // reaches; a quad or a polygon counts once, with the face of its first three vertices.
 template <class F>
@@ -631,7 +649,8 @@ void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertic
     }
 
     // Runs of vertices bound to the same bones in the same order (the rings of a bone), so that
-    // they are skinned several at a time with each bone's values shared.
+    // they are skinned several at a time with each bone's values shared; at most a piece's
+    // worth of vertices each, so that the runs of a big mesh also share out among threads.
     d_runs.clear();
     d_runBones.clear();
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
@@ -642,7 +661,7 @@ void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertic
             bool same = last.d_slotCount == slotCount;
             for (std::uint32_t k = 0; same && k < slotCount; ++k)
                 same = d_runBones[last.d_slotBegin + k] == pLinks[k].d_bone;
-            if (same) {
+            if (same && last.d_count < kPiece) {
                 ++last.d_count;
                 continue;
             }
@@ -756,6 +775,33 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
     }
     for (std::vector<float>& axis : d_faceNormals)
         axis.assign(faceCount, 0.0f);
+
+    // A tube whose seams each join two vertices of one ring (the tentacle's join sides 0 and S)
+    // lets one thread sum, join and normalise a block of whole rings without waiting for the
+    // others between these steps. The seams are kept ring by ring (the tip as a ring of its
+    // own); their order does not matter, as no vertex lies on two.
+    d_ringSeamStart.clear();
+    d_ringSeams.clear();
+    d_localSeams = d_tube;
+    if (d_tube) {
+        const auto ringOf = [&](std::uint32_t v) { return v / d_ringSize; };
+        for (const std::array<std::uint32_t, 2>& seam : seams)
+            d_localSeams = d_localSeams && ringOf(seam[0]) == ringOf(seam[1]);
+    }
+    if (d_localSeams) {
+        const size_t ringCount = static_cast<size_t>(d_rings) + 1;
+        d_ringSeamStart.assign(ringCount + 1, 0);
+        for (const std::array<std::uint32_t, 2>& seam : seams)
+            ++d_ringSeamStart[seam[0] / d_ringSize + 1];
+        for (size_t g = 0; g < ringCount; ++g)
+            d_ringSeamStart[g + 1] += d_ringSeamStart[g];
+        d_ringSeams.resize(seams.size());
+        for (const std::array<std::uint32_t, 2>& seam : seams)
+            d_ringSeams[d_ringSeamStart[seam[0] / d_ringSize]++] = seam;
+        for (size_t g = ringCount; g > 0; --g)
+            d_ringSeamStart[g] = d_ringSeamStart[g - 1];
+        d_ringSeamStart[0] = 0;
+    }
 }
 
 void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const {
@@ -822,31 +868,69 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
     const std::ptrdiff_t runCount = static_cast<std::ptrdiff_t>(d_runs.size());
     const std::ptrdiff_t vertexPieces = pieces(d_vertexCount);
     const std::ptrdiff_t facePieces = pieces(d_faces.size());
-    const std::ptrdiff_t seamCount = static_cast<std::ptrdiff_t>(d_seams.size());
+    const std::uint32_t seamCount = static_cast<std::uint32_t>(d_seams.size());
+    const std::ptrdiff_t seamPieces = pieces(d_seams.size());
     const std::ptrdiff_t rings = d_rings;
     const bool tube = d_tube;
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(d_vertexCount);
     const std::uint32_t faceCount = static_cast<std::uint32_t>(d_faces.size());
 
-    // Every piece of work is one run, strip, ring or range of vertices, the same whatever the
-    // number of threads; each step waits for the one before at the end of its loop.
+    // The two vertices of a seam are one point of the surface: both get the faces of both.
+    const auto joinSeam = [&](const std::array<std::uint32_t, 2>& seam) {
+        for (int i = 0; i < 3; ++i) {
+            const float sum = f.d_sums[i][seam[0]] + f.d_sums[i][seam[1]];
+            f.d_sums[i][seam[0]] = sum;
+            f.d_sums[i][seam[1]] = sum;
+        }
+    };
+    // A tube with its seams inside rings is summed, joined and normalised in blocks of whole
+    // rings of about a piece's worth of vertices; the tip counts as a ring of one vertex.
+    // The faces of a tube are worked out in blocks of strips of the same size: a thread writes
+    // many cache lines of them in a row, not one strip here and another there.
+    const bool ringBlocks = tube && d_localSeams;
+    const std::uint32_t ringsPerBlock = tube ? std::max(1u, kPiece / d_ringSize) : 1;
+    const std::ptrdiff_t stripBlockCount = (rings + ringsPerBlock - 1) / ringsPerBlock;
+    const std::ptrdiff_t ringBlockCount = ringBlocks ? (rings + ringsPerBlock) / ringsPerBlock : 0;
+
+    // Every piece of work is one run, block of strips, block of rings or range of vertices, the
+    // same whatever the number of threads, so each vertex is computed by one thread and always
+    // the same way. A step that reads what the step before wrote waits for it at the end of its
+    // loop: three waits a frame for the tentacle (posing, faces, the rest), five for a mesh of
+    // any other kind.
+    const bool parallel = threads > 1;
     const auto steps = [&] {
-#pragma omp for schedule(static)
-        for (std::ptrdiff_t r = 0; r < runCount; ++r)
-            k.d_skinRun(f, static_cast<size_t>(r));
+        shareOut(parallel, runCount,
+                 [&](std::ptrdiff_t r) { k.d_skinRun(f, static_cast<size_t>(r)); });
 
         if (tube) {
-#pragma omp for schedule(static)
-            for (std::ptrdiff_t g = 0; g < rings; ++g)
-                k.d_tubeFaces(f, static_cast<std::uint32_t>(g));
-#pragma omp for schedule(static)
-            for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+            shareOut(parallel, stripBlockCount, [&](std::ptrdiff_t block) {
+                const std::ptrdiff_t end = std::min(rings, (block + 1) * ringsPerBlock);
+                for (std::ptrdiff_t g = block * ringsPerBlock; g < end; ++g)
+                    k.d_tubeFaces(f, static_cast<std::uint32_t>(g));
+            });
+        }
+        if (ringBlocks) {
+            shareOut(parallel, ringBlockCount, [&](std::ptrdiff_t block) {
+                const std::uint32_t g0 = static_cast<std::uint32_t>(block) * ringsPerBlock;
+                const std::uint32_t g1 =
+                    std::min(static_cast<std::uint32_t>(rings) + 1, g0 + ringsPerBlock);
+                const std::uint32_t first = g0 * d_ringSize;
+                const std::uint32_t end = std::min(vertexCount, g1 * d_ringSize);
+                k.d_tubeSums(f, first, end);
+                for (std::uint32_t j = d_ringSeamStart[g0]; j < d_ringSeamStart[g1]; ++j)
+                    joinSeam(d_ringSeams[j]);
+                k.d_normalise(f, first, end);
+            });
+            return;
+        }
+
+        if (tube) {
+            shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
                 k.d_tubeSums(f, first, std::min(vertexCount, first + kPiece));
-            }
+            });
         } else {
-#pragma omp for schedule(static)
-            for (std::ptrdiff_t piece = 0; piece < facePieces; ++piece) {
+            shareOut(parallel, facePieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t end =
                     std::min(faceCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
                 for (std::uint32_t i = static_cast<std::uint32_t>(piece) * kPiece; i < end; ++i) {
@@ -858,9 +942,8 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
                     storeFace(f.d_faces, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
                               p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
                 }
-            }
-#pragma omp for schedule(static)
-            for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+            });
+            shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t end =
                     std::min(vertexCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
                 for (std::uint32_t v = static_cast<std::uint32_t>(piece) * kPiece; v < end; ++v) {
@@ -872,25 +955,20 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
                     for (int i = 0; i < 3; ++i)
                         f.d_sums[i][v] = sum[i];
                 }
-            }
+            });
         }
 
-        // The two vertices of a seam are one point of the surface: both get the faces of both.
-#pragma omp for schedule(static)
-        for (std::ptrdiff_t s = 0; s < seamCount; ++s) {
-            const std::array<std::uint32_t, 2>& seam = d_seams[static_cast<size_t>(s)];
-            for (int i = 0; i < 3; ++i) {
-                const float sum = f.d_sums[i][seam[0]] + f.d_sums[i][seam[1]];
-                f.d_sums[i][seam[0]] = sum;
-                f.d_sums[i][seam[1]] = sum;
-            }
-        }
+        shareOut(parallel, seamPieces, [&](std::ptrdiff_t piece) {
+            const std::uint32_t end =
+                std::min(seamCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
+            for (std::uint32_t s = static_cast<std::uint32_t>(piece) * kPiece; s < end; ++s)
+                joinSeam(d_seams[s]);
+        });
 
-#pragma omp for schedule(static)
-        for (std::ptrdiff_t piece = 0; piece < vertexPieces; ++piece) {
+        shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
             const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
             k.d_normalise(f, first, std::min(vertexCount, first + kPiece));
-        }
+        });
     };
     // On one thread the loops run outside any parallel region: entering one, even of one
     // thread, allocates the thread team.

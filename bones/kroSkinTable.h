@@ -113,6 +113,11 @@ private:
     std::vector<std::uint32_t> d_faceStart;
     std::vector<std::uint32_t> d_faceList;
     Seams d_seams;
+    // A tube whose every seam lies within one ring: its seams ring by ring, those of ring g
+    // (the tip being ring d_rings) from d_ringSeamStart[g] to d_ringSeamStart[g + 1].
+    bool d_localSeams = false;
+    std::vector<std::uint32_t> d_ringSeamStart;
+    Seams d_ringSeams;
 
     // Used while building only; kept so that a rebuild finds its storage.
     std::vector<std::uint32_t> d_linkStart;

@@ -234,6 +234,29 @@ TEST(kroSkin, StaysTheScalarArithmeticAfterEveryChangeOfTheBindings) {
         expectScalarBits(sheet.mesh, sheet.seams, {1, 2});
     }
     {
+        // A tube's seams inside rings are joined ring block by ring block; one across rings
+        // makes every seam wait until all the sums are done.
+        SCOPED_TRACE("a seam across rings of a tube");
+        struct SeamedTentacle : kroTentacle {
+            using kroTentacle::kroTentacle;
+            void addSeam(std::uint32_t a, std::uint32_t b) {
+                d_seams.push_back({a, b});
+                updateBindings();
+            }
+        };
+        kroPreset grown = kroPresets[4];
+        grown.d_sides = 100;
+        SeamedTentacle tentacle(nullptr, grown.d_numBones, grown.d_ringsPerBone, grown.d_tipRings,
+                                grown.d_sides, grown.d_baseRadius, grown.d_length,
+                                grown.d_boneLengthRatio, grown.d_boneRadiusRatio);
+        twist(tentacle);
+        const std::uint32_t ringSize = 101;
+        kroSeams seams = kroSeamsOf(grown);
+        tentacle.addSeam(1, 200 * ringSize + 1);
+        seams.push_back({1, 200 * ringSize + 1});
+        expectScalarBits(tentacle, seams, {1, 4, 15});
+    }
+    {
         SCOPED_TRACE("links edited");
         Sheet sheet;
         for (kroBoneSystem::LinkInfo& link : sheet.mesh.getBone(2)->d_links)
