@@ -79,13 +79,25 @@ KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& 
     store(p + 12, __builtin_shuffle(xy23, z23, v4si{2, 3, 6, 7}));
 }
 
+// The same across both halves at once: vertices i and i + 4 share each step.
 KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
-    storePacked(p, v4sf(__builtin_shufflevector(x, x, 0, 1, 2, 3)),
-                v4sf(__builtin_shufflevector(y, y, 0, 1, 2, 3)),
-                v4sf(__builtin_shufflevector(z, z, 0, 1, 2, 3)));
-    storePacked(p + 16, v4sf(__builtin_shufflevector(x, x, 4, 5, 6, 7)),
-                v4sf(__builtin_shufflevector(y, y, 4, 5, 6, 7)),
-                v4sf(__builtin_shufflevector(z, z, 4, 5, 6, 7)));
+    const v8sf one = splat<v8sf>(1.0f);
+    const v8sf xyLow = __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8sf xyHigh = __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8sf zLow = __builtin_shufflevector(z, one, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8sf zHigh = __builtin_shufflevector(z, one, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8sf v04 = __builtin_shufflevector(xyLow, zLow, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8sf v15 = __builtin_shufflevector(xyLow, zLow, 2, 3, 10, 11, 6, 7, 14, 15);
+    const v8sf v26 = __builtin_shufflevector(xyHigh, zHigh, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8sf v37 = __builtin_shufflevector(xyHigh, zHigh, 2, 3, 10, 11, 6, 7, 14, 15);
+    store(p, v4sf(__builtin_shufflevector(v04, v04, 0, 1, 2, 3)));
+    store(p + 4, v4sf(__builtin_shufflevector(v15, v15, 0, 1, 2, 3)));
+    store(p + 8, v4sf(__builtin_shufflevector(v26, v26, 0, 1, 2, 3)));
+    store(p + 12, v4sf(__builtin_shufflevector(v37, v37, 0, 1, 2, 3)));
+    store(p + 16, v4sf(__builtin_shufflevector(v04, v04, 4, 5, 6, 7)));
+    store(p + 20, v4sf(__builtin_shufflevector(v15, v15, 4, 5, 6, 7)));
+    store(p + 24, v4sf(__builtin_shufflevector(v26, v26, 4, 5, 6, 7)));
+    store(p + 28, v4sf(__builtin_shufflevector(v37, v37, 4, 5, 6, 7)));
 }
 
 // kroPoint3D::normalize: divided by the length summed and rooted in double precision; a zero
@@ -221,7 +233,7 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
         T px = rx;
         T py = ry;
         T pz = rz;
-        for (std::uint32_t k = 0; k < slotCount; ++k) {
+        const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
             const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
             const T factor = load<T>(pFactors + count * k);
             const T lx = rx - load<T>(b[Bone::kStart]);
@@ -233,6 +245,19 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
             px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
             py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
             pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
+        };
+        // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
+        // overlap.
+        if (slotCount == 3) {
+            slot(0);
+            slot(1);
+            slot(2);
+        } else if (slotCount == 2) {
+            slot(0);
+            slot(1);
+        } else {
+            for (std::uint32_t k = 0; k < slotCount; ++k)
+                slot(k);
         }
         store(f.d_positions[0] + v, px);
         store(f.d_positions[1] + v, py);
@@ -356,7 +381,7 @@ KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_
 
 struct Kernels {
     void (*d_skinRun)(const Frame&, std::size_t);
-    void (*d_tubeFaces)(const Frame&, std::uint32_t);
+    void (*d_tubeFaces)(const Frame&, std::uint32_t, std::uint32_t); // rings [first, end)
     void (*d_tubeSums)(const Frame&, std::uint32_t, std::uint32_t);
     void (*d_normalise)(const Frame&, std::uint32_t, std::uint32_t);
 };
@@ -364,8 +389,9 @@ struct Kernels {
 void skinRunSse2(const Frame& f, std::size_t run) {
     skinRun<v4sf>(f, run);
 }
-void tubeFacesSse2(const Frame& f, std::uint32_t g) {
-    tubeFaces<v4sf>(f, g);
+void tubeFacesSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<v4sf>(f, g);
 }
 void tubeSumsSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     tubeSums<v4sf>(f, first, end);
@@ -377,20 +403,25 @@ void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
 __attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
     skinRun<v8sf>(f, run);
 }
-__attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t g) {
-    tubeFaces<v8sf>(f, g);
+__attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t first,
+                                                   std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<v8sf>(f, g);
 }
 __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t first,
                                                   std::uint32_t end) {
     tubeSums<v8sf>(f, first, end);
 }
-// A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: one
-// division a vertex instead of three. What gets rounded to float is the double quotient
-// x / length; x times the rounded 1 / length is within 2 units in the last place (double) of
-// it. Rounding either to float gives the same float unless a float rounding boundary lies
-// between them, which needs the product to lie that close to a boundary: then, and for lengths
-// or components outside the range where the bound holds, the exact division decides.
-constexpr long long kBoundarySlack = 64; // units in the last place
+// A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: no
+// division at all. What gets rounded to float is the double quotient x / length. The estimate
+// of 1 / sqrt(length squared) from rsqrtps (relative error below 1.5 2^-12 on every x86, so the
+// machine does not matter) after two Newton steps in double is off by less than 2^-43 relative,
+// about 1000 units in the last place (double); with the roundings of the root, the quotient and
+// the product, x times it stays well within the slack below of the quotient. Rounding either to
+// float gives the same float unless a float rounding boundary lies between them, which needs
+// the product to lie that close to a boundary: then (about one group of four in 3,000), and for
+// lengths or components outside the range where the bound holds, the exact division decides.
+constexpr long long kBoundarySlack = 1 << 13; // units in the last place
 
 __attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d q) {
     // The low 29 bits of a double are those that rounding to a float's 24-bit significand
@@ -409,8 +440,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128 tinyButNotZero(__m1
 
 // kGroups groups of 4 vertices from v on, step by step across all of them, so that each
 // group's long chain of dependent steps overlaps the others'.
-constexpr int kGroups = 4;
-
+template <int kGroups>
 __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const Frame& f,
                                                                            std::uint32_t v) {
     __m128 x[kGroups];
@@ -421,7 +451,10 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
     __m256d dz[kGroups];
     __m256d lengthSquared[kGroups];
     __m256d inverse[kGroups];
-#pragma GCC unroll 4
+    v4sf nx[kGroups];
+    v4sf ny[kGroups];
+    v4sf nz[kGroups];
+#pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
         x[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
         y[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
@@ -432,48 +465,67 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
         lengthSquared[g] =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
                           _mm256_mul_pd(dz[g], dz[g]));
-        inverse[g] = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(lengthSquared[g]));
+        // 1 / length without the divider: the float estimate, then two Newton steps in double.
+        const __m256d halfSquared = _mm256_mul_pd(lengthSquared[g], _mm256_set1_pd(0.5));
+        __m256d y0 = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(lengthSquared[g])));
+#pragma GCC unroll 2
+        for (int step = 0; step < 2; ++step)
+            y0 =
+                _mm256_mul_pd(y0, _mm256_sub_pd(_mm256_set1_pd(1.5),
+                                                _mm256_mul_pd(_mm256_mul_pd(halfSquared, y0), y0)));
+        inverse[g] = y0;
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
         const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
         const __m256d qy = _mm256_mul_pd(dy[g], inverse[g]);
         const __m256d qz = _mm256_mul_pd(dz[g], inverse[g]);
-        const __m256d inside =
-            _mm256_and_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_GE_OQ),
-                          _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_LE_OQ));
-        const __m256i doubtful = _mm256_or_si256(
-            _mm256_or_si256(nearBoundary(qx), nearBoundary(qy)),
-            _mm256_or_si256(nearBoundary(qz), _mm256_andnot_si256(_mm256_castpd_si256(inside),
-                                                                  _mm256_set1_epi64x(-1))));
+        const __m256d outside =
+            _mm256_or_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_NGE_UQ),
+                         _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_NLE_UQ));
+        const __m256i doubtful =
+            _mm256_or_si256(_mm256_or_si256(nearBoundary(qx), nearBoundary(qy)),
+                            _mm256_or_si256(nearBoundary(qz), _mm256_castpd_si256(outside)));
         const __m128 tiny =
             _mm_or_ps(_mm_or_ps(tinyButNotZero(x[g]), tinyButNotZero(y[g])), tinyButNotZero(z[g]));
-        v4sf nx = x[g];
-        v4sf ny = y[g];
-        v4sf nz = z[g];
+        nx[g] = x[g];
+        ny[g] = y[g];
+        nz[g] = z[g];
         if (!_mm256_testz_si256(doubtful, doubtful) || _mm_movemask_ps(tiny) != 0) {
-            normaliseExactly(nx, ny, nz);
+            normaliseExactly(nx[g], ny[g], nz[g]);
         } else {
-            nx = _mm256_cvtpd_ps(qx);
-            ny = _mm256_cvtpd_ps(qy);
-            nz = _mm256_cvtpd_ps(qz);
+            nx[g] = _mm256_cvtpd_ps(qx);
+            ny[g] = _mm256_cvtpd_ps(qy);
+            nz[g] = _mm256_cvtpd_ps(qz);
         }
-        storePacked(f.d_packedNormals + 4 * (static_cast<std::size_t>(v) + 4 * g), nx, ny, nz);
+    }
+    // Two groups at a time: the 8-lane interleave takes half the shuffles of two 4-lane ones.
+#pragma GCC unroll 2
+    for (int g = 0; g < kGroups; g += 2) {
+        storePacked(f.d_packedNormals + 4 * (static_cast<std::size_t>(v) + 4 * g),
+                    v8sf(__builtin_shufflevector(nx[g], nx[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                    v8sf(__builtin_shufflevector(ny[g], ny[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                    v8sf(__builtin_shufflevector(nz[g], nz[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)));
     }
 }
 
 __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
                                                    std::uint32_t end) {
-    constexpr std::uint32_t width = 4 * kGroups;
-    if (end - first < width) {
+    // Wide blocks for the bulk, then narrow ones, so that the last block, which overlaps the
+    // one before, does little work twice.
+    constexpr std::uint32_t wide = 4 * 8;
+    constexpr std::uint32_t narrow = 4 * 2;
+    if (end - first < narrow) {
         normaliseRange<v4sf>(f, first, end);
         return;
     }
     std::uint32_t v = first;
-    for (; v + width <= end; v += width)
-        normaliseGroups(f, v);
+    for (; v + wide <= end; v += wide)
+        normaliseGroups<8>(f, v);
+    for (; v + narrow <= end; v += narrow)
+        normaliseGroups<2>(f, v);
     if (v < end)
-        normaliseGroups(f, end - width);
+        normaliseGroups<2>(f, end - narrow);
 }
 
 constexpr Kernels kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2, normaliseSse2};
@@ -905,8 +957,8 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
         if (tube) {
             shareOut(parallel, stripBlockCount, [&](std::ptrdiff_t block) {
                 const std::ptrdiff_t end = std::min(rings, (block + 1) * ringsPerBlock);
-                for (std::ptrdiff_t g = block * ringsPerBlock; g < end; ++g)
-                    k.d_tubeFaces(f, static_cast<std::uint32_t>(g));
+                k.d_tubeFaces(f, static_cast<std::uint32_t>(block * ringsPerBlock),
+                              static_cast<std::uint32_t>(end));
             });
         }
         if (ringBlocks) {
