@@ -419,8 +419,9 @@ __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t 
 // about 1000 units in the last place (double); with the roundings of the root, the quotient and
 // the product, x times it stays well within the slack below of the quotient. Rounding either to
 // float gives the same float unless a float rounding boundary lies between them, which needs
-// the product to lie that close to a boundary: then (about one group of four in 3,000), and for
-// lengths or components outside the range where the bound holds, the exact division decides.
+// the product to lie that close to a boundary: then (about one group of four vertices in 550
+// for the largest preset), and for lengths or components outside the range where the bound
+// holds, the exact division decides.
 constexpr long long kBoundarySlack = 1 << 13; // units in the last place
 
 __attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d q) {
