@@ -21,7 +21,7 @@ struct kroCommandLineOptions {
 };
 
 // The demo's command line, read without any side effect, so that it can be checked (and help
-// given) before a display is opened. GLUT's own options (-display NAME, -geometry SPEC, -iconic,
+// given) before a display is opened. GLUT's own options (-display NAME, -geometry WxH+X+Y, -iconic,
 // -direct, -indirect, -sync, -gldebug) are set aside in order, with their values, for glutInit;
 // a -geometry value must be one X reads, and one without a size gets the window's usual size.
 // Every other argument is the demo's. Options take their value as the next argument or after

@@ -1,6 +1,6 @@
 #include "app/Tarvik.h"
-#include "tests/support/kroGLContext.h"
 #include "demo/kroPreset.h"
+#include "tests/support/kroGLContext.h"
 
 #include <benchmark/benchmark.h>
 

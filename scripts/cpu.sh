@@ -20,7 +20,9 @@ xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
     ticks() { awk "{ print \$14 + \$15 }" "/proc/$1/stat"; }
     percent() { awk -v t="$1" -v s="$seconds" -v hz="$(getconf CLK_TCK)" \
         "BEGIN { printf \"%.0f\", 100 * t / hz / s }"; }
-    sleep 2
+    # Measured from the window on: start-up (texture, presets, driver) is not the running cost.
+    # The span itself is wall-clock time, which is what is being measured.
+    timeout 30 xdotool search --sync --onlyvisible --name "^Tarvik" > /dev/null
     demo0=$(ticks $pid)
     server0=${server:+$(ticks $server)}
     sleep "$seconds"

@@ -38,14 +38,12 @@ cmake --build build/sanitize -j "$jobs"
 # project's own leaks still fail the run.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# LeakSanitizer's tracer now and then crashes while it stops the GL driver's threads at exit
-# ("Tracer caught signal 11"), which says nothing about the program: the driver renders on the
-# calling thread here, and a test that loads the driver (label GLDriver) whose run ends that way
-# gets one more run. No other test gets one.
+# LeakSanitizer's tracer stops every thread of the process at exit; llvmpipe's rendering threads,
+# caught in the middle of their work, used to crash it now and then ("Tracer caught signal 11").
+# With the driver rendering on the calling thread there are no such threads, so every test gets
+# exactly one run.
 export LP_NUM_THREADS=0
-"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE GLDriver
-"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L GLDriver \
-    -E '^TarvikRun\.' --repeat until-pass:2
+"${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^TarvikRun\.'
 # The end-to-end tests run the demo itself, which unloads the driver before leaks are looked
 # for; they still run with every address and undefined-behaviour check.
 ASAN_OPTIONS="detect_leaks=0" "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure \

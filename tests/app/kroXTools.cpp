@@ -86,8 +86,11 @@ void kroXTools::releaseButton(const std::string& display, int button) {
 }
 
 void kroXTools::clickButton(const std::string& display, int button, int times) {
-    run(display,
-        "xdotool click --delay 1 --repeat " + std::to_string(times) + " " + std::to_string(button));
+    // One xdotool command line with a click command per click, so the notches arrive in order.
+    std::string command = "xdotool";
+    for (int i = 0; i < times; ++i)
+        command += " click " + std::to_string(button);
+    run(display, command);
 }
 
 void kroXTools::resizeWindow(const std::string& display, unsigned long window, int width,
