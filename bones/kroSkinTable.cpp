@@ -424,29 +424,35 @@ __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t 
 // holds, the exact division decides.
 constexpr long long kBoundarySlack = 1 << 13; // units in the last place
 
+// The sign bit set where the quotient lies within the slack of a float rounding boundary. The
+// low 29 bits of a double are those that rounding to a float's 24-bit significand drops; a
+// boundary (half a float step) has them at 2^28. Subtracting instead of comparing leaves the
+// answer in the sign bit, which keeps the 64-bit comparison and the one port that has it out of
+// the loop.
 __attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d q) {
-    // The low 29 bits of a double are those that rounding to a float's 24-bit significand
-    // drops; a boundary (half a float step) has them at 2^28.
     const __m256i dropped = _mm256_and_si256(
         _mm256_add_epi64(_mm256_castpd_si256(q), _mm256_set1_epi64x(kBoundarySlack - (1 << 28))),
         _mm256_set1_epi64x(0x1FFFFFFF));
-    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(2 * kBoundarySlack + 1), dropped);
+    return _mm256_sub_epi64(dropped, _mm256_set1_epi64x(2 * kBoundarySlack + 1));
 }
 
-// A component so small that the result could fall below the normal floats.
-__attribute__((target("avx2"), always_inline)) inline __m128 tinyButNotZero(__m128 c) {
-    return _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), c), _mm_set1_ps(0x1p-70f)),
-                      _mm_cmpneq_ps(c, _mm_setzero_ps()));
+// All bits set in the lanes of a component so small, but not zero, that the result could fall
+// below the normal floats: twice its bits (the sign shifted out) in [2, twice 2^-70's), tested
+// with one signed comparison, eight lanes at a time.
+__attribute__((target("avx2"), always_inline)) inline __m256i tinyButNotZero(__m256 c) {
+    constexpr std::uint32_t kTinyBits = 0x1C800000; // 2^-70
+    const __m256i twice = _mm256_slli_epi32(_mm256_castps_si256(c), 1);
+    const __m256i offset = _mm256_add_epi32(twice, _mm256_set1_epi32(0x7FFFFFFE));
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(2 * kTinyBits - 2 + 0x80000000u)),
+                              offset);
 }
 
-// kGroups groups of 4 vertices from v on, step by step across all of them, so that each
-// group's long chain of dependent steps overlaps the others'.
+// kGroups (an even number) groups of 4 vertices from v on, step by step across all of them, so
+// that each group's long chain of dependent steps overlaps the others'.
 template <int kGroups>
 __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const Frame& f,
                                                                            std::uint32_t v) {
-    __m128 x[kGroups];
-    __m128 y[kGroups];
-    __m128 z[kGroups];
+    static_assert(kGroups % 2 == 0, "the small components are looked for eight at a time");
     __m256d dx[kGroups];
     __m256d dy[kGroups];
     __m256d dz[kGroups];
@@ -457,12 +463,9 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
     v4sf nz[kGroups];
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
-        x[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
-        y[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
-        z[g] = _mm_loadu_ps(f.d_sums[2] + v + 4 * g);
-        dx[g] = _mm256_cvtps_pd(x[g]);
-        dy[g] = _mm256_cvtps_pd(y[g]);
-        dz[g] = _mm256_cvtps_pd(z[g]);
+        dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[0] + v + 4 * g));
+        dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[1] + v + 4 * g));
+        dz[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[2] + v + 4 * g));
         lengthSquared[g] =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
                           _mm256_mul_pd(dz[g], dz[g]));
@@ -476,6 +479,7 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
                                                 _mm256_mul_pd(_mm256_mul_pd(halfSquared, y0), y0)));
         inverse[g] = y0;
     }
+    int tiny = 0;
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
         const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
@@ -487,12 +491,19 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
         const __m256i doubtful =
             _mm256_or_si256(_mm256_or_si256(nearBoundary(qx), nearBoundary(qy)),
                             _mm256_or_si256(nearBoundary(qz), _mm256_castpd_si256(outside)));
-        const __m128 tiny =
-            _mm_or_ps(_mm_or_ps(tinyButNotZero(x[g]), tinyButNotZero(y[g])), tinyButNotZero(z[g]));
-        nx[g] = x[g];
-        ny[g] = y[g];
-        nz[g] = z[g];
-        if (!_mm256_testz_si256(doubtful, doubtful) || _mm_movemask_ps(tiny) != 0) {
+        if (g % 2 == 0) {
+            const float* const* pSums = f.d_sums;
+            const std::uint32_t at = v + 4 * g;
+            tiny = _mm256_movemask_ps(_mm256_castsi256_ps(
+                _mm256_or_si256(_mm256_or_si256(tinyButNotZero(_mm256_loadu_ps(pSums[0] + at)),
+                                                tinyButNotZero(_mm256_loadu_ps(pSums[1] + at))),
+                                tinyButNotZero(_mm256_loadu_ps(pSums[2] + at)))));
+        }
+        if ((_mm256_movemask_pd(_mm256_castsi256_pd(doubtful)) | (tiny >> (4 * (g % 2)) & 15)) !=
+            0) {
+            nx[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
+            ny[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
+            nz[g] = _mm_loadu_ps(f.d_sums[2] + v + 4 * g);
             normaliseExactly(nx[g], ny[g], nz[g]);
         } else {
             nx[g] = _mm256_cvtpd_ps(qx);
