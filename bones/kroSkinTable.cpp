@@ -190,10 +190,9 @@ KRO_INLINE void forBlocks(std::uint32_t first, std::uint32_t end, const F& f) {
 
 // Everything a frame reads and writes, as plain pointers.
 struct Frame {
-    const float* d_rest[3];
     const kroSkinTable::Run* d_runs;
     const std::uint32_t* d_runBones;
-    const float* d_factors;
+    const float* d_blocks;
     const kroSkinTable::BoneFrame* d_bones;
     std::uint32_t d_rings;
     std::uint32_t d_ringSize;
@@ -215,56 +214,71 @@ KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, c
     store(pFaces[2] + at, ux * vy - vx * uy);
 }
 
-// One run's vertices: the rest position plus, slot by slot in chain order, the displacement of
-// the slot's bone times its share of the weight.
+// Vertices v on of a run's block, from its lane p points at: the rest position plus, slot by
+// slot in chain order, the displacement of the slot's bone times its share of the weight.
+template <class T>
+KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
+                          const std::uint32_t* pBones, std::uint32_t slotCount) {
+    using Bone = kroSkinTable::BoneFrame;
+    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
+    const T rx = load<T>(p);
+    const T ry = load<T>(p + lanes);
+    const T rz = load<T>(p + 2 * lanes);
+    T px = rx;
+    T py = ry;
+    T pz = rz;
+    const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
+        const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
+        const T factor = load<T>(p + (3 + k) * lanes);
+        const T lx = rx - load<T>(b[Bone::kStart]);
+        const T ly = ry - load<T>(b[Bone::kStart + 1]);
+        const T lz = rz - load<T>(b[Bone::kStart + 2]);
+        const T mx = load<T>(b[0]) * lx + load<T>(b[3]) * ly + load<T>(b[6]) * lz;
+        const T my = load<T>(b[1]) * lx + load<T>(b[4]) * ly + load<T>(b[7]) * lz;
+        const T mz = load<T>(b[2]) * lx + load<T>(b[5]) * ly + load<T>(b[8]) * lz;
+        px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
+        py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
+        pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
+    };
+    // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
+    // overlap.
+    if (slotCount == 3) {
+        slot(0);
+        slot(1);
+        slot(2);
+    } else if (slotCount == 2) {
+        slot(0);
+        slot(1);
+    } else {
+        for (std::uint32_t k = 0; k < slotCount; ++k)
+            slot(k);
+    }
+    store(f.d_positions[0] + v, px);
+    store(f.d_positions[1] + v, py);
+    store(f.d_positions[2] + v, pz);
+    storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
+}
+
+// One run's vertices, V's lanes at a time.
 template <class V>
 KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
-    using Bone = kroSkinTable::BoneFrame;
+    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
     const kroSkinTable::Run& run = f.d_runs[index];
     const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
     const std::uint32_t slotCount = run.d_slotCount;
-    const std::uint32_t count = run.d_count;
-    const auto skinBlock = [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
-        using T = decltype(lanes);
-        const float* pFactors = f.d_factors + run.d_factorBegin + (v - run.d_first);
-        const T rx = load<T>(f.d_rest[0] + v);
-        const T ry = load<T>(f.d_rest[1] + v);
-        const T rz = load<T>(f.d_rest[2] + v);
-        T px = rx;
-        T py = ry;
-        T pz = rz;
-        const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
-            const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
-            const T factor = load<T>(pFactors + count * k);
-            const T lx = rx - load<T>(b[Bone::kStart]);
-            const T ly = ry - load<T>(b[Bone::kStart + 1]);
-            const T lz = rz - load<T>(b[Bone::kStart + 2]);
-            const T mx = load<T>(b[0]) * lx + load<T>(b[3]) * ly + load<T>(b[6]) * lz;
-            const T my = load<T>(b[1]) * lx + load<T>(b[4]) * ly + load<T>(b[7]) * lz;
-            const T mz = load<T>(b[2]) * lx + load<T>(b[5]) * ly + load<T>(b[8]) * lz;
-            px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
-            py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
-            pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
-        };
-        // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
-        // overlap.
-        if (slotCount == 3) {
-            slot(0);
-            slot(1);
-            slot(2);
-        } else if (slotCount == 2) {
-            slot(0);
-            slot(1);
-        } else {
-            for (std::uint32_t k = 0; k < slotCount; ++k)
-                slot(k);
-        }
-        store(f.d_positions[0] + v, px);
-        store(f.d_positions[1] + v, py);
-        store(f.d_positions[2] + v, pz);
-        storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
-    };
-    forBlocks<V>(run.d_first, run.d_first + run.d_count, skinBlock);
+    const std::uint32_t stride = (3 + slotCount) * lanes;
+    const float* p = f.d_blocks + run.d_blockBegin;
+    if (run.d_count < lanes) {
+        for (std::uint32_t i = 0; i < run.d_count; ++i)
+            skinLanes<float>(f, p + i, run.d_first + i, pBones, slotCount);
+        return;
+    }
+    const std::uint32_t blocks = (run.d_count + lanes - 1) / lanes;
+    for (std::uint32_t j = 0; j < blocks; ++j, p += stride) {
+        const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
+        for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
+            skinLanes<V>(f, p + i, v + i, pBones, slotCount);
+    }
 }
 
 // Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
@@ -667,16 +681,6 @@ void kroSkinTable::build(const std::vector<kroBoneSystem::VertInfo>& vertices, c
 void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices,
                               const Bones& bones) {
     const size_t vertexCount = d_vertexCount;
-    d_restX.resize(vertexCount);
-    d_restY.resize(vertexCount);
-    d_restZ.resize(vertexCount);
-    for (size_t v = 0; v < vertexCount; ++v) {
-        const float* pRest = vertices[v].d_position.d_array;
-        d_restX[v] = pRest[0];
-        d_restY[v] = pRest[1];
-        d_restZ[v] = pRest[2];
-    }
-
     // Each vertex's links, bone by bone in chain order and within a bone in link order: the
     // order in which the weights are summed and the displacements added.
     d_linkStart.assign(vertexCount + 1, 0);
@@ -734,18 +738,29 @@ void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertic
         for (std::uint32_t k = 0; k < slotCount; ++k)
             d_runBones.push_back(pLinks[k].d_bone);
     }
-    size_t factorCount = 0;
+    size_t blockFloats = 0;
     for (Run& run : d_runs) {
-        run.d_factorBegin = static_cast<std::uint32_t>(factorCount);
-        factorCount += static_cast<size_t>(run.d_count) * run.d_slotCount;
+        run.d_blockBegin = static_cast<std::uint32_t>(blockFloats);
+        const size_t blocks = (run.d_count + kLanes - 1) / kLanes;
+        blockFloats += blocks * (3 + run.d_slotCount) * kLanes;
     }
-    d_factors.resize(factorCount);
+    d_blocks.resize(blockFloats);
     for (const Run& run : d_runs) {
-        for (std::uint32_t i = 0; i < run.d_count; ++i) {
-            const Slot* pLinks = d_vertexLinks.data() + d_linkStart[run.d_first + i];
-            for (std::uint32_t k = 0; k < run.d_slotCount; ++k)
-                d_factors[run.d_factorBegin + static_cast<size_t>(k) * run.d_count + i] =
-                    pLinks[k].d_factor;
+        float* p = d_blocks.data() + run.d_blockBegin;
+        const std::uint32_t blocks = (run.d_count + kLanes - 1) / kLanes;
+        for (std::uint32_t j = 0; j < blocks; ++j) {
+            const std::uint32_t first =
+                run.d_count < kLanes ? 0 : std::min(j * kLanes, run.d_count - kLanes);
+            for (std::uint32_t i = 0; i < kLanes; ++i) {
+                const std::uint32_t v = run.d_first + std::min(first + i, run.d_count - 1);
+                const float* pRest = vertices[v].d_position.d_array;
+                const Slot* pLinks = d_vertexLinks.data() + d_linkStart[v];
+                for (std::uint32_t c = 0; c < 3; ++c)
+                    p[c * kLanes + i] = pRest[c];
+                for (std::uint32_t k = 0; k < run.d_slotCount; ++k)
+                    p[(3 + k) * kLanes + i] = pLinks[k].d_factor;
+            }
+            p += (3 + run.d_slotCount) * kLanes;
         }
     }
 }
@@ -907,10 +922,9 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             posedStart[i] += direction[i];
     }
 
-    Frame f{{d_restX.data(), d_restY.data(), d_restZ.data()},
-            d_runs.data(),
+    Frame f{d_runs.data(),
             d_runBones.data(),
-            d_factors.data(),
+            d_blocks.data(),
             d_frames.data(),
             d_rings,
             d_ringSize,

@@ -63,15 +63,20 @@ public:
     static void allowAvx2(bool allowed);
 
     // Consecutive vertices bound to the same bones in the same order: d_slotCount bones from
-    // d_slotBegin of the run bones, and for each of them the vertices' factors (weight / weight
-    // sum), d_count of them one slot after the other from d_factorBegin.
+    // d_slotBegin of the run bones. What the frame reads of its vertices lies in blocks of
+    // kLanes vertices from d_blockBegin of the block data, one block after the other, so that
+    // skinning reads them in one stream: the rest x, y and z, then for each slot the factors
+    // (weight / weight sum), each as kLanes floats. A run of at least kLanes vertices has
+    // blocks from its first vertex on, the last one ending at its end (overlapping the one
+    // before); a shorter run has one block, of its d_count vertices and copies of the last.
     struct Run {
         std::uint32_t d_first;
         std::uint32_t d_count;
         std::uint32_t d_slotBegin;
         std::uint32_t d_slotCount;
-        std::uint32_t d_factorBegin;
+        std::uint32_t d_blockBegin;
     };
+    static constexpr std::uint32_t kLanes = 8;
     struct Slot {
         std::uint32_t d_bone;
         float d_factor;
@@ -97,12 +102,9 @@ private:
 
     size_t d_vertexCount = 0;
     size_t d_boneCount = 0;
-    std::vector<float> d_restX;
-    std::vector<float> d_restY;
-    std::vector<float> d_restZ;
     std::vector<Run> d_runs;
     std::vector<std::uint32_t> d_runBones;
-    std::vector<float> d_factors;
+    std::vector<float> d_blocks;
 
     // A tube: d_rings rings of d_ringSize vertices, then the tip.
     bool d_tube = false;
