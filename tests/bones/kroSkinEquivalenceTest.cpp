@@ -284,6 +284,40 @@ TEST(kroSkin, ThePresetsSkinOnOneThreadAndLargeMeshesOnAsManyAsPay) {
     EXPECT_EQ(pLarge->skinThreads(), cap);
 }
 
+// Unit normals with a component too small for a normal float, among ordinary ones: the triangle
+// (0, t, -L), origin, (1, 0, 0) has the face normal (-0, L, t), and t / L falls between the
+// subnormal floats, 3 2^-150 exactly on the midpoint of two of them, where a quotient a hair too
+// small rounds to the wrong one.
+TEST(kroSkin, GivesTheScalarArithmeticBitForBitForUnitComponentsBelowTheNormalFloats) {
+    struct Case {
+        float length;
+        float small;
+    };
+    const Case cases[] = {{2.0f, 0x3p-149f},  {1.0f, 0x1p-140f},    {3.0f, 0x1p-130f},
+                          {1.0f, 1.0f},       {0x1p20f, 1e-30f},    {5.0f, -0x7p-149f},
+                          {1e-3f, 0x1p-149f}, {0x1.8p0f, 0x1p-126f}};
+    kroTestMesh mesh;
+    mesh.holdBindings();
+    std::vector<std::uint32_t> triangles;
+    for (const Case& c : cases) {
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh.countVertices());
+        mesh.addVertex(0.0f, c.small, -c.length);
+        mesh.addVertex(0.0f, 0.0f, 0.0f);
+        mesh.addVertex(1.0f, 0.0f, 0.0f);
+        triangles.insert(triangles.end(), {first, first + 1, first + 2});
+    }
+    mesh.addElement(GL_TRIANGLES, {});
+    mesh.setElementIndices(0, triangles);
+    mesh.releaseBindings();
+    expectScalarBits(mesh, {}, {1});
+
+    // The tie rounds to the even neighbour, 2^-148.
+    std::vector<float> positions;
+    std::vector<float> normals;
+    mesh.skin(positions, normals);
+    EXPECT_EQ(normals[2], 0x1p-148f);
+}
+
 // Normals of every direction and size, from faces of random shape and scale: large and tiny
 // areas, degenerate faces and vertices that no face reaches.
 TEST(kroSkin, GivesTheScalarArithmeticBitForBitForNormalsOfEverySize) {
