@@ -438,16 +438,23 @@ __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t 
 // holds, the exact division decides.
 constexpr long long kBoundarySlack = 1 << 13; // units in the last place
 
-// The sign bit set where the quotient lies within the slack of a float rounding boundary. The
-// low 29 bits of a double are those that rounding to a float's 24-bit significand drops; a
-// boundary (half a float step) has them at 2^28. Subtracting instead of comparing leaves the
-// answer in the sign bit, which keeps the 64-bit comparison and the one port that has it out of
-// the loop.
-__attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d q) {
-    const __m256i dropped = _mm256_and_si256(
+// The sign bit set where one of the three quotients lies within the slack of a float rounding
+// boundary. The low 29 bits of a double are those that rounding to a float's 24-bit
+// significand drops; a boundary (half a float step) has them at 2^28. Offset so that the
+// slack around it starts at 0, they fit the low half of each 64-bit lane with the high half 0,
+// so the smallest of the three comes from 32-bit minimums, and subtracting the slack's width
+// from it leaves the answer in the sign bit: no 64-bit comparison, which has one port only.
+__attribute__((target("avx2"), always_inline)) inline __m256i droppedBits(__m256d q) {
+    return _mm256_and_si256(
         _mm256_add_epi64(_mm256_castpd_si256(q), _mm256_set1_epi64x(kBoundarySlack - (1 << 28))),
         _mm256_set1_epi64x(0x1FFFFFFF));
-    return _mm256_sub_epi64(dropped, _mm256_set1_epi64x(2 * kBoundarySlack + 1));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d qx, __m256d qy,
+                                                                           __m256d qz) {
+    const __m256i nearest =
+        _mm256_min_epu32(_mm256_min_epu32(droppedBits(qx), droppedBits(qy)), droppedBits(qz));
+    return _mm256_sub_epi64(nearest, _mm256_set1_epi64x(2 * kBoundarySlack + 1));
 }
 
 // All bits set in the lanes of a component so small, but not zero, that the result could fall
@@ -475,7 +482,7 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
     v4sf nx[kGroups];
     v4sf ny[kGroups];
     v4sf nz[kGroups];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) {
         dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[0] + v + 4 * g));
         dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[1] + v + 4 * g));
@@ -494,7 +501,7 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
         inverse[g] = y0;
     }
     int tiny = 0;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) {
         const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
         const __m256d qy = _mm256_mul_pd(dy[g], inverse[g]);
@@ -503,8 +510,7 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
             _mm256_or_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_NGE_UQ),
                          _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_NLE_UQ));
         const __m256i doubtful =
-            _mm256_or_si256(_mm256_or_si256(nearBoundary(qx), nearBoundary(qy)),
-                            _mm256_or_si256(nearBoundary(qz), _mm256_castpd_si256(outside)));
+            _mm256_or_si256(nearBoundary(qx, qy, qz), _mm256_castpd_si256(outside));
         if (g % 2 == 0) {
             const float* const* pSums = f.d_sums;
             const std::uint32_t at = v + 4 * g;
@@ -539,7 +545,7 @@ __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t
                                                    std::uint32_t end) {
     // Wide blocks for the bulk, then narrow ones, so that the last block, which overlaps the
     // one before, does little work twice.
-    constexpr std::uint32_t wide = 4 * 8;
+    constexpr std::uint32_t wide = 4 * 12;
     constexpr std::uint32_t narrow = 4 * 2;
     if (end - first < narrow) {
         normaliseRange<v4sf>(f, first, end);
@@ -547,7 +553,7 @@ __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t
     }
     std::uint32_t v = first;
     for (; v + wide <= end; v += wide)
-        normaliseGroups<8>(f, v);
+        normaliseGroups<12>(f, v);
     for (; v + narrow <= end; v += narrow)
         normaliseGroups<2>(f, v);
     if (v < end)
