@@ -281,6 +281,19 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
     }
 }
 
+// Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
+template <class T>
+struct Point {
+    T x;
+    T y;
+    T z;
+};
+
+template <class T>
+KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
+    return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
+}
+
 // Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
 // A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at index R g + s of the A and
 // the B faces (R the ring size). Item rings - 1 is the cap's fan, T = (tip, r s, r s+1) of the
@@ -298,22 +311,14 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
         forBlocks<V>(
             0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
                 using T = decltype(lanes);
-                const T up0x = load<T>(p[0] + up + s);
-                const T up0y = load<T>(p[1] + up + s);
-                const T up0z = load<T>(p[2] + up + s);
-                const T up1x = load<T>(p[0] + up + s + 1);
-                const T up1y = load<T>(p[1] + up + s + 1);
-                const T up1z = load<T>(p[2] + up + s + 1);
-                const T lo0x = load<T>(p[0] + lo + s);
-                const T lo0y = load<T>(p[1] + lo + s);
-                const T lo0z = load<T>(p[2] + lo + s);
-                const T lo1x = load<T>(p[0] + lo + s + 1);
-                const T lo1y = load<T>(p[1] + lo + s + 1);
-                const T lo1z = load<T>(p[2] + lo + s + 1);
-                storeFace(f.d_faces, lo + s, up1x - lo0x, up1y - lo0y, up1z - lo0z, up0x - lo0x,
-                          up0y - lo0y, up0z - lo0z);
-                storeFace(f.d_facesB, lo + s, lo1x - lo0x, lo1y - lo0y, lo1z - lo0z, up1x - lo0x,
-                          up1y - lo0y, up1z - lo0z);
+                const Point<T> up0 = loadPoint<T>(p, up + s);
+                const Point<T> up1 = loadPoint<T>(p, up + s + 1);
+                const Point<T> lo0 = loadPoint<T>(p, lo + s);
+                const Point<T> lo1 = loadPoint<T>(p, lo + s + 1);
+                storeFace(f.d_faces, lo + s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z,
+                          up0.x - lo0.x, up0.y - lo0.y, up0.z - lo0.z);
+                storeFace(f.d_facesB, lo + s, lo1.x - lo0.x, lo1.y - lo0.y, lo1.z - lo0.z,
+                          up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z);
             });
     } else {
         const std::uint32_t tip = f.d_rings * ringSize;
@@ -323,14 +328,10 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
         forBlocks<V>(
             0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
                 using T = decltype(lanes);
-                const T r0x = load<T>(p[0] + lo + s);
-                const T r0y = load<T>(p[1] + lo + s);
-                const T r0z = load<T>(p[2] + lo + s);
-                const T r1x = load<T>(p[0] + lo + s + 1);
-                const T r1y = load<T>(p[1] + lo + s + 1);
-                const T r1z = load<T>(p[2] + lo + s + 1);
-                storeFace(f.d_facesB, lo + s, r1x - r0x, r1y - r0y, r1z - r0z, splat<T>(tipX) - r0x,
-                          splat<T>(tipY) - r0y, splat<T>(tipZ) - r0z);
+                const Point<T> r0 = loadPoint<T>(p, lo + s);
+                const Point<T> r1 = loadPoint<T>(p, lo + s + 1);
+                storeFace(f.d_facesB, lo + s, r1.x - r0.x, r1.y - r0.y, r1.z - r0.z,
+                          splat<T>(tipX) - r0.x, splat<T>(tipY) - r0.y, splat<T>(tipZ) - r0.z);
             });
     }
 }

@@ -161,6 +161,10 @@ protected:
         }
     }
 
+    // Opens the panel and waits until it shows whole: two ticked switches (the texture and the
+    // automatic turn) and the five sliders.
+    bool openPanel(unsigned long window, kroXwdImage& image);
+
     void expectEscapeEndsWithStatusZero(kroChildProcess& demo, unsigned long window) {
         press(window, "Escape");
         ASSERT_TRUE(demo.waitForExit(kExitTimeoutMs)) << "still running after Escape";
@@ -531,6 +535,16 @@ std::vector<Span> tickRows(const kroXwdImage& image) {
     return rowSpans(image, left + 8, left + 28, isHeldGrabOrTick);
 }
 
+bool TarvikRun::openPanel(unsigned long window, kroXwdImage& image) {
+    press(window, "h");
+    return waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return tickRows(shot).size() == 2 && sliderGrabRows(shot).size() == 5;
+        },
+        image);
+}
+
 // Width and middle of the tentacle's base on a row: the run of non-background pixels through
 // the column that is nearest the window's middle and not background.
 Span baseSpan(const kroXwdImage& image, int y) {
@@ -666,14 +680,8 @@ TEST_F(TarvikRun, PanelPresetListAndSwitchesClickedActAsTheirKeys) {
     const auto demo = start();
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    press(window, "h");
     kroXwdImage image;
-    ASSERT_TRUE(waitForPicture(
-        window,
-        [](const kroXwdImage& shot) {
-            return tickRows(shot).size() == 2 && sliderGrabRows(shot).size() == 5;
-        },
-        image));
+    ASSERT_TRUE(openPanel(window, image));
     const std::string& display = d_server.display();
     const auto click = [&display, window](int x, int y) {
         kroXTools::movePointer(display, window, x, y);
@@ -747,15 +755,8 @@ TEST_F(TarvikRun, LeftDragBesideThePanelTurnsTheViewAndStopsTheAutomaticTurn) {
     const auto demo = start();
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    press(window, "h");
     kroXwdImage image;
-    // Ticked: the texture and the automatic turn.
-    ASSERT_TRUE(waitForPicture(
-        window,
-        [](const kroXwdImage& shot) {
-            return tickRows(shot).size() == 2 && sliderGrabRows(shot).size() == 5;
-        },
-        image));
+    ASSERT_TRUE(openPanel(window, image));
 
     const std::string& display = d_server.display();
     kroXTools::movePointer(display, window, 150, 240);
