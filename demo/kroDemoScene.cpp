@@ -8,9 +8,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kWaveFrequency = 0.333;     // waves per second
-constexpr double kWaveAmplitude = 90.0;      // degrees
 constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
 constexpr float kUprightAngle = -90.0f;      // about x: the tentacle is built along its own +z
 constexpr float kFullTurn = 360.0f;
@@ -131,12 +128,7 @@ void kroDemoScene::resumeAutoRotate() {
 void kroDemoScene::advance(double time, float elapsed) {
     kroTentacle& tentacle = shown();
 
-    // Bone 0 keeps its rotation; every later bone gets the same bend, so the bends add up.
-    const float waveAngle =
-        static_cast<float>(std::sin(2.0 * (time * kWaveFrequency * kPi)) * kWaveAmplitude);
-    const kroQuat wave(waveAngle, 0.0f, 1.0f, 0.0f);
-    for (int i = 1; i < tentacle.countBones(); ++i)
-        tentacle.getBone(i)->d_rotation = wave;
+    d_wave.pose(tentacle, time);
 
     if (*d_view.d_pAutoRotate) {
         float angle = *d_view.d_pAutoViewAngle + elapsed * kAutoRotationSpeed;

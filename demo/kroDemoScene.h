@@ -2,6 +2,7 @@
 #define KRO_DEMO_SCENE_H
 
 #include "bones/kroTentacle.h"
+#include "demo/kroWave.h"
 
 #include <memory>
 #include <vector>
@@ -84,10 +85,14 @@ public:
     // Starts the automatic turn again from the view angle reached, without a jump.
     void resumeAutoRotate();
 
+    // The wave the frames pose the shown preset with; 90 degrees at the peaks, 0.333 waves a
+    // second unless set otherwise.
+    const kroWave& wave() const { return d_wave; }
+    void setWave(const kroWave& wave) { d_wave = wave; }
+
     // One frame's change of the scene, at time seconds since the start, elapsed seconds after
-    // the previous frame: every bone of the shown preset but the first gets the wave's bend
-    // about its y axis (so the bends add up along the chain: 90 degrees at the peaks, 0.333
-    // waves a second); the automatic turn, when on, goes on at −30 degrees a second, kept within
+    // the previous frame: the shown preset is posed by the wave at time (see kroWave); the
+    // automatic turn, when on, goes on at −30 degrees a second, kept within
     // one turn either way (so it stays as precise however long the demo runs), and is the view
     // angle; the shown preset is stood up (its +z along the world's +y) and turned by the
     // view angle. Presets not shown keep their bones and orientation.
@@ -107,6 +112,7 @@ private:
 
     std::vector<std::unique_ptr<kroTentacle>> d_presets;
     kroDemoView d_view;
+    kroWave d_wave;
 };
 
 #endif

@@ -159,6 +159,36 @@ TEST_F(DemoScene, AdvanceBendsEveryBoneButTheFirstOfTheShownPresetWithTheWave) {
                 << "preset " << preset + 1 << " is not shown";
 }
 
+TEST_F(DemoScene, AdvanceBendsWithTheWaveSetAndKeepsItAcrossPresets) {
+    struct Case {
+        double d_amplitude;
+        double d_frequency;
+        double d_time;
+        double d_degrees;
+    };
+    // amplitude · sin(2π · frequency · time).
+    const Case cases[] = {
+        {30.0, 2.0, 0.125, 30.0},
+        {30.0, 2.0, 0.375, -30.0},
+        {45.0, 0.5, 1.0 / 3.0, 45.0 * std::sin(kPi / 3.0)},
+        {90.0, 0.0, 7.0, 0.0}, // a still wave stays at rest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("amplitude " + std::to_string(c.d_amplitude) + ", frequency " +
+                     std::to_string(c.d_frequency) + ", time " + std::to_string(c.d_time));
+        d_scene.setWave(kroWave{c.d_amplitude, c.d_frequency});
+        d_scene.selectPreset(2);
+        d_scene.advance(c.d_time, 0.0f);
+        EXPECT_EQ(d_scene.wave().d_amplitude, c.d_amplitude);
+        EXPECT_EQ(d_scene.wave().d_frequency, c.d_frequency);
+        for (int i = 1; i < d_scene.shown().countBones(); ++i)
+            EXPECT_QUAT_NEAR(d_scene.shown().getBone(i)->d_rotation, aboutY(c.d_degrees), 1e-5f)
+                << "bone " << i;
+    }
+    EXPECT_EQ(kroDemoScene(nullptr).wave().d_amplitude, 90.0);
+    EXPECT_EQ(kroDemoScene(nullptr).wave().d_frequency, 0.333);
+}
+
 TEST_F(DemoScene, AdvanceTurnsTheViewThirtyDegreesASecondWhileTheTurnIsAutomatic) {
     struct Case {
         float d_elapsed;

@@ -1,0 +1,24 @@
+#include "demo/kroWave.h"
+
+#include "bones/kroBoneSystem.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+} // namespace
+
+float kroWave::angleAt(double time) const {
+    // In double until the end: the phase of a demo that has run for days still has its fraction.
+    return static_cast<float>(std::sin(2.0 * (time * d_frequency * kPi)) * d_amplitude);
+}
+
+kroQuat kroWave::bendAt(double time) const {
+    return kroQuat(angleAt(time), 0.0f, 1.0f, 0.0f);
+}
+
+void kroWave::pose(kroBoneSystem& bones, double time) const {
+    const kroQuat bend = bendAt(time);
+    for (int i = 1; i < bones.countBones(); ++i)
+        bones.getBone(i)->d_rotation = bend;
+}
