@@ -38,11 +38,12 @@ cmake --build build/sanitize -j "$jobs"
 # project's own leaks still fail the run.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# LeakSanitizer's tracer stops every thread of the process at exit; llvmpipe's rendering threads,
-# caught in the middle of their work, used to crash it now and then ("Tracer caught signal 11").
-# With the driver rendering on the calling thread there are no such threads, so every test gets
-# exactly one run.
-export LP_NUM_THREADS=0
+# LeakSanitizer's tracer stops every thread of the process at exit, and crashes now and then
+# ("Tracer caught signal 11") on a thread that is exiting meanwhile. The driver starts two kinds
+# of them: llvmpipe's rendering threads, and the shader disk cache's writer, which Mesa's own
+# exit handler stops just before the leak check. With the driver rendering on the calling thread
+# and no disk cache, a GL test has no thread besides its own, so every test gets exactly one run.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^TarvikRun\.'
 # The end-to-end tests run the demo itself, which unloads the driver before leaks are looked
 # for; they still run with every address and undefined-behaviour check.
