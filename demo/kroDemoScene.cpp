@@ -148,6 +148,31 @@ void kroDemoScene::advance(double time, float elapsed) {
 void kroDemoScene::advance(const kroTimeBase& clock) {
     // In double: a float sum of the whole and the fractional seconds would lose the fraction
     // after days.
-    advance(static_cast<double>(clock.getCurrentFrameBase()) + clock.getCurrentFrameOffset(),
-            clock.getLastFrameDelta());
+    d_clock.update(static_cast<double>(clock.getCurrentFrameBase()) + clock.getCurrentFrameOffset(),
+                   clock.getLastFrameDelta());
+    advance(d_clock.time(), d_clock.elapsed());
+}
+
+void kroDemoScene::setTime(double seconds) {
+    d_clock.setTime(seconds);
+    // In double, then within a turn as advance keeps it: a long time loses no precision.
+    const float angle = static_cast<float>(std::fmod(seconds * kAutoRotationSpeed, kFullTurn));
+    *d_view.d_pAutoViewAngle = angle;
+    if (*d_view.d_pAutoRotate)
+        *d_view.d_pViewAngle = angle;
+}
+
+namespace {
+// Written so that NaN fails the test and is clamped to low.
+double clampedTo(double value, double low, double high) {
+    return value > high ? high : (value >= low ? value : low);
+}
+} // namespace
+
+void kroDemoScene::setWaveAmplitude(double degrees) {
+    d_wave.d_amplitude = clampedTo(degrees, 0.0, kMaxWaveAmplitude);
+}
+
+void kroDemoScene::setWaveFrequency(double wavesPerSecond) {
+    d_wave.setFrequency(clampedTo(wavesPerSecond, 0.0, kMaxWaveFrequency), d_clock.time());
 }

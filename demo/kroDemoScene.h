@@ -3,6 +3,7 @@
 
 #include "bones/kroTentacle.h"
 #include "demo/kroWave.h"
+#include "scene/kroSceneClock.h"
 
 #include <memory>
 #include <vector>
@@ -89,6 +90,13 @@ public:
     // second unless set otherwise.
     const kroWave& wave() const { return d_wave; }
     void setWave(const kroWave& wave) { d_wave = wave; }
+    // Clamped to 0 to kMaxWaveAmplitude degrees (NaN counts as below).
+    void setWaveAmplitude(double degrees);
+    // Clamped to 0 to kMaxWaveFrequency waves a second (NaN counts as below); keeps the bend at
+    // the scene's present time, so the pose does not jump.
+    void setWaveFrequency(double wavesPerSecond);
+    static constexpr double kMaxWaveAmplitude = 180.0;
+    static constexpr double kMaxWaveFrequency = 2.0;
 
     // One frame's change of the scene, at time seconds since the start, elapsed seconds after
     // the previous frame: the shown preset is posed by the wave at time (see kroWave); the
@@ -97,9 +105,19 @@ public:
     // angle; the shown preset is stood up (its +z along the world's +y) and turned by the
     // view angle. Presets not shown keep their bones and orientation.
     void advance(double time, float elapsed);
-    // The same at the frame the clock last updated (its frame base and offset, in seconds, and
-    // its delta).
+    // The same at the frame the clock last updated: its frame base and offset, in seconds, and
+    // its delta go through the scene's clock (sceneClock()), whose time and elapsed time move
+    // the scene. Left alone, the scene's clock is the frame clock itself.
     void advance(const kroTimeBase& clock);
+
+    // The scene's time: pausing, stepping or slowing it stops, steps or slows the wave and the
+    // automatic turn together.
+    kroSceneClock& sceneClock() { return d_clock; }
+    const kroSceneClock& sceneClock() const { return d_clock; }
+    // From the next advance on, the scene stands at time seconds: the wave at that time and the
+    // automatic turn at −30 degrees a second times it (within one turn), as if it had run from 0
+    // untouched; a pose at a time is thus the same however it was reached.
+    void setTime(double seconds);
 
 private:
     void build(const kroTextureObject* pTexture);
@@ -112,6 +130,7 @@ private:
 
     std::vector<std::unique_ptr<kroTentacle>> d_presets;
     kroDemoView d_view;
+    kroSceneClock d_clock;
     kroWave d_wave;
 };
 

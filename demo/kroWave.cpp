@@ -10,7 +10,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 float kroWave::angleAt(double time) const {
     // In double until the end: the phase of a demo that has run for days still has its fraction.
-    return static_cast<float>(std::sin(2.0 * (time * d_frequency * kPi)) * d_amplitude);
+    return static_cast<float>(std::sin(2.0 * ((time * d_frequency + d_phase) * kPi)) * d_amplitude);
 }
 
 kroQuat kroWave::bendAt(double time) const {
@@ -21,4 +21,13 @@ void kroWave::pose(kroBoneSystem& bones, double time) const {
     const kroQuat bend = bendAt(time);
     for (int i = 1; i < bones.countBones(); ++i)
         bones.getBone(i)->d_rotation = bend;
+}
+
+void kroWave::setFrequency(double wavesPerSecond, double time) {
+    if (wavesPerSecond == d_frequency)
+        return;
+    // The same waves done at time: f t + φ = f' t + φ'. Only the fraction matters to the sine.
+    const double phase = time * d_frequency + d_phase - time * wavesPerSecond;
+    d_phase = phase - std::floor(phase);
+    d_frequency = wavesPerSecond;
 }

@@ -6,15 +6,19 @@
 class kroBoneSystem;
 
 // The demo's wave: every bone of a chain but the first bends by the same angle about its own y
-// axis, a sine of time, so the bends add up along the chain. Amplitude in degrees, frequency in
-// waves a second; time in seconds since the demo started. Everything that shows or stores the
-// wave (the scene's frames, the glTF export) poses bones through here, so they agree bit for bit.
+// axis, a sine of time, so the bends add up along the chain: amplitude × sin(2π × (frequency ×
+// time + phase)). Amplitude in degrees, frequency in waves a second, phase in waves; time in
+// seconds of the scene's clock. A phase of 0 changes no bit of the bend. Everything that shows or
+// stores the wave (the scene's frames, the glTF export) poses bones through here, so they agree bit
+// for bit.
 struct kroWave {
     static constexpr double kDefaultAmplitude = 90.0;  // degrees
     static constexpr double kDefaultFrequency = 0.333; // waves a second
 
     double d_amplitude = kDefaultAmplitude;
     double d_frequency = kDefaultFrequency;
+    // What keeps the bend where it was across a change of frequency (see setFrequency).
+    double d_phase = 0.0;
 
     // The bend of each bone at time, in degrees.
     float angleAt(double time) const;
@@ -22,6 +26,9 @@ struct kroWave {
     kroQuat bendAt(double time) const;
     // Gives every bone but the first bendAt(time); the first keeps its rotation.
     void pose(kroBoneSystem& bones, double time) const;
+    // A new frequency with the phase changed so that the wave stands at time as it stood
+    // before: the bend does not jump. The phase is kept within one wave.
+    void setFrequency(double wavesPerSecond, double time);
 };
 
 #endif

@@ -254,6 +254,146 @@ TEST_F(DemoScene, AdvanceFromAClockKeepsTurningThirtyDegreesASecondAfterDays) {
     EXPECT_EQ(d_scene.viewAngle(), d_scene.autoViewAngle());
 }
 
+// The pose the shown preset stands in: its second bone's bend and its turn.
+struct Pose {
+    kroQuat d_bend;
+    kroQuat d_turn;
+};
+
+Pose poseOf(const kroDemoScene& scene) {
+    return {scene.shown().getBone(1)->d_rotation, scene.shown().rot()};
+}
+
+void expectPose(const Pose& pose, double bendDegrees, double turnDegrees) {
+    EXPECT_QUAT_NEAR(pose.d_bend, aboutY(bendDegrees), 2e-5f);
+    EXPECT_ROTATION_NEAR(pose.d_turn, standingTurnedBy(turnDegrees), 2e-5f);
+}
+
+double bendAt(double seconds) {
+    return 90.0 * std::sin(2.0 * kPi * 0.333 * seconds);
+}
+
+TEST_F(DemoScene, PausingStopsTheWaveAndTheTurnTogetherAndResumingGoesOnFromThere) {
+    kroTestClock clock;
+    clock.frameAt(0);
+    d_scene.advance(clock);
+    clock.frameAt(600);
+    d_scene.advance(clock);
+    const Pose before = poseOf(d_scene);
+    expectPose(before, bendAt(0.6), -18.0);
+
+    d_scene.sceneClock().pause();
+    for (int ms = 700; ms <= 5000; ms += 100) {
+        clock.frameAt(ms);
+        d_scene.advance(clock);
+    }
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_bend, before.d_bend, 0.0f);
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_turn, before.d_turn, 0.0f);
+
+    d_scene.sceneClock().resume();
+    clock.frameAt(5400);
+    d_scene.advance(clock);
+    // On from the last frame: the 0.4 s since it are the scene's.
+    expectPose(poseOf(d_scene), bendAt(1.0), -30.0);
+}
+
+TEST_F(DemoScene, StepsMoveTheWaveAndTheTurnByOneFrameEitherWay) {
+    kroTestClock clock;
+    clock.frameAt(0);
+    d_scene.advance(clock);
+    clock.frameAt(1000);
+    d_scene.advance(clock);
+    const Pose start = poseOf(d_scene);
+    struct Case {
+        int d_frames;
+        double d_seconds; // scene time after the step
+    };
+    const Case cases[] = {
+        {1, 1.0 + 1.0 / 60.0}, {-1, 1.0}, {-1, 1.0 - 1.0 / 60.0}, {2, 1.0 + 1.0 / 60.0}};
+    int ms = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d_frames) + " to " + std::to_string(c.d_seconds));
+        d_scene.sceneClock().step(c.d_frames);
+        clock.frameAt(ms += 16);
+        d_scene.advance(clock);
+        EXPECT_EQ(d_scene.sceneClock().time(), c.d_seconds);
+        expectPose(poseOf(d_scene), bendAt(c.d_seconds), -30.0 * c.d_seconds);
+    }
+    d_scene.sceneClock().step(-1);
+    clock.frameAt(ms += 16);
+    d_scene.advance(clock);
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_bend, start.d_bend, 0.0f) << "back where it started";
+    EXPECT_ROTATION_NEAR(poseOf(d_scene).d_turn, start.d_turn, 1e-6f);
+}
+
+TEST_F(DemoScene, SetTimeGivesThePoseThatRunningUntouchedToThatTimeGives) {
+    kroDemoScene ran(nullptr);
+    kroTestClock clock;
+    for (int ms = 0; ms <= 750; ms += 250) {
+        clock.frameAt(ms);
+        ran.advance(clock);
+    }
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        kroDemoScene set(nullptr);
+        if (paused)
+            set.sceneClock().pause();
+        set.setTime(0.75);
+        EXPECT_EQ(set.autoViewAngle(), -22.5f);
+        kroTestClock other;
+        other.frameAt(4321);
+        set.advance(other);
+        EXPECT_EQ(set.sceneClock().time(), 0.75);
+        EXPECT_QUAT_NEAR(poseOf(set).d_bend, poseOf(ran).d_bend, 0.0f);
+        EXPECT_QUAT_NEAR(poseOf(set).d_turn, poseOf(ran).d_turn, 0.0f);
+    }
+    // A long time keeps the turn within one turn and exact there.
+    d_scene.setTime(86400.0 + 0.5);
+    EXPECT_EQ(d_scene.autoViewAngle(), -15.0f);
+    d_scene.setViewAngle(10.0);
+    d_scene.setTime(2.0);
+    EXPECT_EQ(d_scene.viewAngle(), 10.0f) << "a view turned by hand stays";
+    EXPECT_EQ(d_scene.autoViewAngle(), -60.0f);
+}
+
+TEST_F(DemoScene, WaveAmplitudeScalesTheBendAndAFrequencyChangeKeepsThePose) {
+    EXPECT_EQ(d_scene.wave().d_amplitude, 90.0);
+    EXPECT_EQ(d_scene.wave().d_frequency, 0.333);
+    kroTestClock clock;
+    clock.frameAt(0);
+    d_scene.advance(clock);
+    clock.frameAt(1200);
+    d_scene.advance(clock);
+    d_scene.setWaveAmplitude(45.0);
+    d_scene.advance(d_scene.sceneClock().time(), 0.0f);
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_bend, aboutY(bendAt(1.2) / 2.0), 2e-5f);
+
+    const kroQuat before = poseOf(d_scene).d_bend;
+    d_scene.setWaveFrequency(1.5);
+    EXPECT_EQ(d_scene.wave().d_frequency, 1.5);
+    d_scene.advance(d_scene.sceneClock().time(), 0.0f);
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_bend, before, 2e-5f) << "no jump";
+    // And on at the new frequency: a whole wave later, the same bend.
+    d_scene.advance(d_scene.sceneClock().time() + 1.0 / 1.5, 0.0f);
+    EXPECT_QUAT_NEAR(poseOf(d_scene).d_bend, before, 2e-5f);
+
+    struct Case {
+        double d_asked;
+        double d_amplitude;
+        double d_frequency;
+    };
+    const Case clamps[] = {
+        {-5.0, 0.0, 0.0},
+        {1000.0, kroDemoScene::kMaxWaveAmplitude, kroDemoScene::kMaxWaveFrequency},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0}};
+    for (const Case& c : clamps) {
+        d_scene.setWaveAmplitude(c.d_asked);
+        d_scene.setWaveFrequency(c.d_asked);
+        EXPECT_EQ(d_scene.wave().d_amplitude, c.d_amplitude) << c.d_asked;
+        EXPECT_EQ(d_scene.wave().d_frequency, c.d_frequency) << c.d_asked;
+    }
+}
+
 TEST_F(DemoScene, TurningByHandStopsTheAutomaticTurnAndResumingGoesOnFromTheHandsAngle) {
     d_scene.advance(0.0, 1.0f);
     EXPECT_EQ(d_scene.viewAngle(), -30.0f);
