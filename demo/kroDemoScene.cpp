@@ -11,6 +11,11 @@ namespace {
 constexpr float kAutoRotationSpeed = -30.0f; // degrees per second
 constexpr float kUprightAngle = -90.0f;      // about x: the tentacle is built along its own +z
 constexpr float kFullTurn = 360.0f;
+
+// Written so that NaN fails the test and is clamped to low.
+double clampedTo(double value, double low, double high) {
+    return value > high ? high : (value >= low ? value : low);
+}
 } // namespace
 
 kroDemoScene::kroDemoScene(const kroTextureObject* pTexture)
@@ -161,13 +166,6 @@ void kroDemoScene::setTime(double seconds) {
     if (*d_view.d_pAutoRotate)
         *d_view.d_pViewAngle = angle;
 }
-
-namespace {
-// Written so that NaN fails the test and is clamped to low.
-double clampedTo(double value, double low, double high) {
-    return value > high ? high : (value >= low ? value : low);
-}
-} // namespace
 
 void kroDemoScene::setWaveAmplitude(double degrees) {
     d_wave.d_amplitude = clampedTo(degrees, 0.0, kMaxWaveAmplitude);
