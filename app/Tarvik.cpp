@@ -213,6 +213,13 @@ void reshapeFunc(int width, int height) {
 
 void idleFunc() {
     d_demoRun.waitForNextFrame();
+    if (d_demoRun.drivesFrames()) {
+        // GLUT calls the display callback only while the window can be seen: a run counted in
+        // frames would never end off-screen, iconified or covered.
+        glutSetWindow(d_mainWindowID);
+        showFrame();
+        return;
+    }
     glutPostRedisplay();
 }
 
@@ -299,6 +306,15 @@ void drawFrame() {
 }
 
 void displayFunc() {
+    // A run that draws its frames from the idle callback counts each frame once; the window
+    // shows the next of them at once.
+    if (d_demoRun.drivesFrames())
+        return;
+    showFrame();
+    glutPostRedisplay();
+}
+
+void showFrame() {
     // The scene needs the window's context, so the first frame creates it.
     if (d_pBoneSystem == nullptr) {
         if (!createScene())
@@ -318,7 +334,6 @@ void displayFunc() {
         }
         processExitKey();
     }
-    glutPostRedisplay();
 }
 
 void keyboardFunc(unsigned char key, int x, int y) {

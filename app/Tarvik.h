@@ -47,8 +47,13 @@ void init();
 void uninit();
 void processExitKey();
 void reshapeFunc(int width, int height);
+// A run that ends after a number of frames draws every frame from idleFunc, whether or not the
+// window can be seen; any other draws from displayFunc, as GLUT asks for it.
 void idleFunc();
 void displayFunc();
+// One whole frame, as displayFunc draws it: the scene created by the first, the frame and the
+// panel drawn, the buffers swapped, the run ended after its last frame.
+void showFrame();
 void keyboardFunc(unsigned char key, int x, int y);
 
 // The live panel and the mouse. A press or a key goes to the panel first; what it does not take

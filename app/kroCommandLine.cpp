@@ -1,5 +1,6 @@
 #include "app/kroCommandLine.h"
 
+#include "app/kroPrintable.h"
 #include "demo/kroPreset.h"
 
 #include <X11/Xlib.h>
@@ -41,8 +42,9 @@ std::optional<int> parseInteger(const std::string& text, int low, int high) {
     return value;
 }
 
-// X's sizes are 16-bit; a window of width or height 0 is refused.
-constexpr unsigned kMaxWindowSide = 32767;
+// X's sizes are 16-bit, but GL drivers go no further than 16384 a side (Mesa's largest viewport
+// and renderbuffer), and some crash on larger windows; a window of width or height 0 is refused.
+constexpr unsigned kMaxWindowSide = kroCommandLine::kMaxWindowSide;
 
 // freeglut's glutInit reads -geometry with XParseGeometry but takes the width and height even
 // when the value gives none (a position alone, "+10+10"): the window then gets whatever the
@@ -78,23 +80,31 @@ bool takesValue(const std::string& name) {
 kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (isOneOf(argument, kGlutOptionsWithValue, std::size(kGlutOptionsWithValue))) {
-            if (i + 1 == arguments.size()) {
-                fail(argument + " needs a value");
+        // GLUT takes its options' values only as the next argument; "-geometry=WxH" is read
+        // here as the demo's own options are and handed on in that form.
+        const std::string::size_type glutEquals = argument.find('=');
+        const std::string glutName = argument.substr(0, glutEquals);
+        if (isOneOf(glutName, kGlutOptionsWithValue, std::size(kGlutOptionsWithValue))) {
+            std::string value;
+            if (glutEquals != std::string::npos) {
+                value = argument.substr(glutEquals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                fail(glutName + " needs a value");
                 return;
             }
-            std::string value = arguments[++i];
-            if (argument == "-geometry") {
+            if (glutName == "-geometry") {
                 const std::optional<std::string> geometry = completeGeometry(value);
                 if (!geometry) {
-                    fail("-geometry: '" + value +
+                    fail("-geometry: '" + kroPrintable(value) +
                          "' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 to " +
                          std::to_string(kMaxWindowSide) + ")");
                     return;
                 }
                 value = *geometry;
             }
-            d_glutArguments.push_back(argument);
+            d_glutArguments.push_back(glutName);
             d_glutArguments.push_back(value);
             continue;
         }
@@ -122,8 +132,9 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
             return;
         }
         if (!takesValue(name)) {
-            fail(argument.rfind('-', 0) == 0 ? "unknown option " + name
-                                             : "unexpected argument '" + argument + "'");
+            fail(argument.rfind('-', 0) == 0
+                     ? "unknown option " + kroPrintable(name)
+                     : "unexpected argument '" + kroPrintable(argument) + "'");
             return;
         }
         std::string value;
@@ -165,7 +176,7 @@ bool kroCommandLine::parseOption(const std::string& name, const std::string& val
                                              : Range{0, kMaxFramesPerSecond, "a frame rate"};
     const std::optional<int> number = parseInteger(value, range.d_low, range.d_high);
     if (!number)
-        return fail(name + ": '" + value + "' is not " + range.d_what + " (" +
+        return fail(name + ": '" + kroPrintable(value) + "' is not " + range.d_what + " (" +
                     std::to_string(range.d_low) + " to " + std::to_string(range.d_high) + ")");
     if (name == "--preset")
         d_options.d_preset = *number;

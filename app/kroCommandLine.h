@@ -23,7 +23,8 @@ struct kroCommandLineOptions {
 // The demo's command line, read without any side effect, so that it can be checked (and help
 // given) before a display is opened. GLUT's own options (-display NAME, -geometry WxH+X+Y, -iconic,
 // -direct, -indirect, -sync, -gldebug) are set aside in order, with their values, for glutInit;
-// a -geometry value must be one X reads, and one without a size gets the window's usual size.
+// a -geometry value must be one X reads, with sides up to kMaxWindowSide, and one without a
+// size gets the window's usual size. GLUT's options also take "=VALUE" (-geometry=WxH).
 // Every other argument is the demo's. Options take their value as the next argument or after
 // '=' (--preset 2, --preset=2); given twice, the later one counts. The first of an error,
 // --help and --version met from the left decides what the program does.
@@ -34,6 +35,9 @@ public:
     // The window's size unless -geometry sets one.
     static constexpr int kWindowWidth = 640;
     static constexpr int kWindowHeight = 480;
+    // The largest width or height -geometry may give; a driver whose viewport cannot be as
+    // large is checked once the window's context exists.
+    static constexpr unsigned kMaxWindowSide = 16384;
 
     // The arguments after the program's name.
     explicit kroCommandLine(const std::vector<std::string>& arguments);
@@ -43,7 +47,8 @@ public:
     const kroCommandLineOptions& options() const { return d_options; }
     // Run: GLUT's options with their values, in the order given.
     const std::vector<std::string>& glutArguments() const { return d_glutArguments; }
-    // Fail: one line saying what is wrong, without the program's name or a line end.
+    // Fail: one line saying what is wrong, without the program's name or a line end; what it
+    // quotes of the arguments has its control characters escaped (kroPrintable).
     const std::string& error() const { return d_error; }
 
     // The help text, several lines ending with a line end.

@@ -29,6 +29,10 @@ public:
     int firstPresetIndex() const { return d_options.d_preset - 1; }
     int framesPerSecond() const { return d_pacer.framesPerSecond(); }
     int framesShown() const { return d_framesShown; }
+    // A run that ends after a number of frames: the program drives its frames itself instead
+    // of waiting for the window system to ask for them, which it does only for a window that
+    // can be seen.
+    bool drivesFrames() const { return d_options.d_frames > 0; }
 
     // Returns when the next frame may start.
     void waitForNextFrame() { d_pacer.waitForNextFrame(); }

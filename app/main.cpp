@@ -1,6 +1,7 @@
 #include "app/Tarvik.h"
 #include "app/kroCommandLine.h"
 #include "app/kroDemoRun.h"
+#include "app/kroDisplayCheck.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
 
@@ -12,7 +13,22 @@
 
 namespace {
 constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "tarvik: %s\n%s", error.c_str(), kroCommandLine::usage("tarvik").c_str());
+    return kExitUsage;
 }
+
+// The value of the last -display among GLUT's options, as glutInit takes it; empty for none.
+std::string displayName(const std::vector<std::string>& glutArguments) {
+    std::string name;
+    for (size_t i = 0; i + 1 < glutArguments.size(); ++i)
+        if (glutArguments[i] == "-display")
+            name = glutArguments[i + 1];
+    return name;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
@@ -27,9 +43,7 @@ int main(int argc, char** argv) {
         std::fputs(kroCommandLine::version().c_str(), stdout);
         return 0;
     case kroCommandLine::Action::Fail:
-        std::fprintf(stderr, "tarvik: %s\n%s", commandLine.error().c_str(),
-                     kroCommandLine::usage("tarvik").c_str());
-        return kExitUsage;
+        return usageError(commandLine.error());
     case kroCommandLine::Action::Run:
         break;
     }
@@ -37,6 +51,11 @@ int main(int argc, char** argv) {
     // GLUT gets its own options only; the size and position are set first so that -geometry
     // can override them.
     std::vector<std::string> glutArguments = commandLine.glutArguments();
+    const std::string screenError = kroDisplayScreenError(displayName(glutArguments));
+    if (!screenError.empty()) {
+        std::fprintf(stderr, "tarvik: %s\n", screenError.c_str());
+        return kExitFailure;
+    }
     char fallbackName[] = "tarvik";
     std::vector<char*> glutArgv{argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName};
     for (std::string& argument : glutArguments)
@@ -49,6 +68,13 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     d_mainWindowID = glutCreateWindow(path.c_str());
     glutSetWindowTitle("Tarvik - Just another bone demo...");
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const std::string sizeError =
+        kroViewportSizeError(glutGet(GLUT_INIT_WINDOW_WIDTH), glutGet(GLUT_INIT_WINDOW_HEIGHT),
+                             maxViewport[0], maxViewport[1]);
+    if (!sizeError.empty())
+        return usageError(sizeError);
 
     const kroCommandLineOptions& options = commandLine.options();
     const bool verticalSync = kroSwapControl::setInterval(options.d_framesPerSecond ? 0 : 1);

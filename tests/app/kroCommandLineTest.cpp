@@ -127,6 +127,11 @@ TEST(kroCommandLine, GivesAGeometryWithoutASizeTheWindowsUsualOneAndRefusesWhatX
         {"320x0+1+1", nullptr},
         {"x-5", nullptr},
         {"40000x300", nullptr},
+        // The largest a driver draws; one more, and where Mesa crashed.
+        {"16384x16384", "16384x16384"},
+        {"16385x100", nullptr},
+        {"100x16385", nullptr},
+        {"32705x32705", nullptr},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(std::string("-geometry '") + entry.d_value + "'");
@@ -135,13 +140,25 @@ TEST(kroCommandLine, GivesAGeometryWithoutASizeTheWindowsUsualOneAndRefusesWhatX
             EXPECT_EQ(line.action(), Action::Fail);
             EXPECT_EQ(line.error(), std::string("-geometry: '") + entry.d_value +
                                         "' is not a window geometry (WxH+X+Y, WxH or +X+Y; "
-                                        "sizes 1 to 32767)");
+                                        "sizes 1 to 16384)");
             continue;
         }
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.glutArguments(), (Arguments{"-geometry", entry.d_passed}));
         EXPECT_EQ(line.options().d_preset, 2);
     }
+}
+
+TEST(kroCommandLine, GlutsOptionsTakeTheirValueAfterAnEqualsSignToo) {
+    const kroCommandLine line({"-geometry=320x240+1+2", "-display=:7", "-geometry==+5+5"});
+    ASSERT_EQ(line.action(), Action::Run) << line.error();
+    EXPECT_EQ(line.glutArguments(), (Arguments{"-geometry", "320x240+1+2", "-display", ":7",
+                                               "-geometry", "640x480+5+5"}));
+    const kroCommandLine empty({"-display="});
+    ASSERT_EQ(empty.action(), Action::Run);
+    EXPECT_EQ(empty.glutArguments(), (Arguments{"-display", ""}));
+    EXPECT_EQ(kroCommandLine({"-geometry=16385x1"}).action(), Action::Fail);
+    EXPECT_EQ(kroCommandLine({"-iconic=1"}).error(), "unknown option -iconic");
 }
 
 TEST(kroCommandLine, HelpAndVersionWinUnlessAnErrorComesFirst) {
@@ -209,6 +226,12 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
         {{"--screenshot", ""}, "--screenshot needs a file name"},
         {{"--screenshot", "out.png"},
          "--screenshot needs --frames N: the picture is of the last frame"},
+        // What an argument quotes stays on its line and cannot drive the terminal.
+        {{"a\nb"}, "unexpected argument 'a\\nb'"},
+        {{"--x\x1b[2J"}, "unknown option --x\\e[2J"},
+        {{"--preset", "1\r\t"}, "--preset: '1\\r\\t' is not a preset number " + presets},
+        {{"-geometry", "1\n"},
+         "-geometry: '1\\n' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 to 16384)"},
     };
     for (const Case& entry : cases) {
         std::string shown;

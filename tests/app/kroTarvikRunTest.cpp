@@ -954,6 +954,15 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWin
         {{"--screenshot", "out.png"},
          "tarvik: --screenshot needs --frames N: the picture is of the last frame"},
         {{"-display"}, "tarvik: -display needs a value"},
+        // Refused before a driver is asked to draw so large a window (Mesa crashed at 32705).
+        {{"-geometry", "16385x100"},
+         "tarvik: -geometry: '16385x100' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 "
+         "to 16384)"},
+        {{"-geometry=32705x32705"},
+         "tarvik: -geometry: '32705x32705' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes "
+         "1 to 16384)"},
+        {{"stray\ntarvik: all is well"},
+         "tarvik: unexpected argument 'stray\\ntarvik: all is well'"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.d_options.front());
@@ -994,6 +1003,59 @@ TEST_F(TarvikRun, GlutTakesItsOwnOptionsFromTheCommandLine) {
         EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
         kroXwdImage image;
         EXPECT_TRUE(readPNG(file, entry.d_width, entry.d_height, image));
+        fs::remove(file);
+    }
+}
+
+TEST_F(TarvikRun, AScreenThatTheDisplayDoesNotHaveEndsWithStatusOneAndOneLine) {
+    // Xlib reads the screen number with atoi: -1 and 2^31 opened the display on no screen, and
+    // GLUT failed with a raw X error or crashed.
+    for (const std::string screen : {"-1", "2147483648", "7"}) {
+        SCOPED_TRACE(screen);
+        const std::string name = d_server.display() + "." + screen;
+        const auto demo = startWith({"-display", name, "--frames", "2"}, false);
+        ASSERT_TRUE(demo->waitForExit(kExitTimeoutMs));
+        EXPECT_EQ(demo->exitCode(), 1);
+        const std::string error = demo->standardError();
+        if (screen == "7")
+            // Xlib itself refuses a number beyond the display's screens; GLUT says so.
+            EXPECT_NE(error.find("failed to open display"), std::string::npos) << error;
+        else
+            EXPECT_EQ(error,
+                      "tarvik: display '" + name + "' has no such screen (it has 1 screen, 0)\n");
+    }
+}
+
+TEST_F(TarvikRun, AFrameLimitedRunEndsAndTakesItsPictureWhenTheWindowCannotBeSeen) {
+    // GLUT draws only a window that can be seen: these runs never ended.
+    struct Case {
+        std::vector<std::string> d_options;
+        int d_width;
+        int d_height;
+    };
+    const Case cases[] = {
+        {{"-geometry", "320x240+5000+5000"}, 320, 240},
+        {{"-geometry=320x240+40000+40000"}, 320, 240},
+        {{"-iconic"}, kWidth, kHeight},
+    };
+    kroTempDirectory directory;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_options.front());
+        const std::string file = (directory.path() / "shot.png").string();
+        std::vector<std::string> options = entry.d_options;
+        for (const char* option : {"--preset", "2", "--frames", "2", "--screenshot"})
+            options.push_back(option);
+        options.push_back(file);
+        const auto demo = startWith(options);
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << "still running";
+        EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
+        kroXwdImage shot;
+        ASSERT_TRUE(readPNG(file, entry.d_width, entry.d_height, shot));
+        EXPECT_TRUE(isBackground(shot.at(2, 2)));
+        EXPECT_GT(sceneOf(shot, entry.d_width / 4).d_coloured, 200)
+            << describe(sceneOf(shot, entry.d_width / 4));
+        // The unbent first bone's base, mid-window near the bottom.
+        EXPECT_FALSE(isBackground(shot.at(entry.d_width / 2, entry.d_height * 7 / 8)));
         fs::remove(file);
     }
 }

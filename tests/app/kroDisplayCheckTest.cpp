@@ -1,0 +1,27 @@
+#include "app/kroDisplayCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(kroDisplayCheck, AWindowLargerThanTheDriversViewportEitherWayIsRefused) {
+    struct Case {
+        int d_width;
+        int d_height;
+        bool d_fits;
+    };
+    const Case cases[] = {
+        {640, 480, true},   {8192, 8192, true}, {8192, 100, true},
+        {8193, 100, false}, {100, 8193, false}, {32705, 32705, false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(std::to_string(entry.d_width) + "x" + std::to_string(entry.d_height));
+        const std::string error = kroViewportSizeError(entry.d_width, entry.d_height, 8192, 8192);
+        if (entry.d_fits)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error, "-geometry: a window of " + std::to_string(entry.d_width) + "x" +
+                                 std::to_string(entry.d_height) +
+                                 " is larger than this driver can draw (at most 8192x8192)");
+    }
+}
+} // namespace
