@@ -1,18 +1,21 @@
 #include "app/Tarvik.h"
 
 #include "app/kroAlert.h"
-#include "demo/kroPreset.h"
+#include "app/kroDemoInput.h"
+#include "app/kroKeyTable.h"
+#include "app/kroKeyTarget.h"
+#include "app/kroPanel.h"
+#include "app/kroTexturePaths.h"
 #include "image/kroTargaLoader.h"
 #include "math/kroAssert.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 // Defined in this order: the camera is built before the clock, whose construction starts the
@@ -35,17 +38,11 @@ std::string path;
 kroDemoRun d_demoRun;
 
 namespace {
-const char* const kTextureFileName = "tentacle.tga";
-constexpr unsigned char kEscapeKey = 27;
-
 constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
 constexpr float kCameraHeight = 0.0f;
 constexpr float kTargetHeight = 8.0f;
 const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const GLfloat kLightAmbient[4] = {0.025f, 0.025f, 0.025f, 0.0f};
-constexpr double kParameterStep = 0.1;
-constexpr double kLengthStep = 1.0;
-constexpr double kViewAngleStep = 5.0;
 
 // The bars' x ranges in the overlay, whose x and y run from 0 to 10 across the window.
 struct BarInfo {
@@ -55,9 +52,6 @@ struct BarInfo {
 constexpr BarInfo kBars[4] = {{1.0f, 1.1f}, {1.2f, 1.3f}, {1.4f, 1.5f}, {1.6f, 1.7f}};
 constexpr float kBarBottom = 1.0f;
 constexpr float kBarTop = 2.0f;
-
-// The number keys '1' to '9' choose the presets in the table's order.
-static_assert(kroPresetCount <= 9, "a preset beyond the ninth has no number key");
 
 kroDemoScene* d_pScene = nullptr;
 
@@ -71,17 +65,6 @@ class kroDemoClock : public kroTimeBase {
 public:
     explicit kroDemoClock(MillisecondSource msSource) : kroTimeBase(1000, msSource) {}
 };
-
-std::string directoryOf(const std::string& file) {
-    const std::string::size_type slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
-std::string runningExecutablePath() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : executable.string();
-}
 
 // Shown only while the alert about the missing texture is up: the alert's event loop serves this
 // window too, and its real display callback would try to build the scene again, stacking alerts.
@@ -122,7 +105,28 @@ void drawBars(const kroTentacle& tentacle) {
     glEnd();
 }
 
+// What the keys act on: the scene once the first frame has made it, the panel, the exit.
+class DemoKeys : public kroKeyTarget {
+public:
+    kroDemoScene* scene() override { return d_pBoneSystem != nullptr ? d_pScene : nullptr; }
+    void togglePanel() override {
+        if (demoPanel() != nullptr)
+            demoPanel()->toggle();
+    }
+    void quit() override { processExitKey(); }
+};
+
+void pressKey(const kroKey& key) {
+    DemoKeys keys;
+    kroPressKey(keys, key);
+}
 } // namespace
+
+kroDemoInput& demoInput() {
+    // Built on first use and kept for the program's life, like the globals.
+    static kroDemoInput s_input;
+    return s_input;
+}
 
 kroDemoScene* demoScene() {
     return d_pScene;
@@ -131,32 +135,6 @@ kroDemoScene* demoScene() {
 void restartDemoClock(int (*msSource)()) {
     // Only the clock's state is copied: the subclass adds nothing to it.
     d_timeBase = msSource != nullptr ? kroDemoClock(msSource) : kroTimeBase(1000);
-}
-
-std::string texturePath(const std::string& programPath, const std::string& executablePath) {
-    std::string directory = directoryOf(programPath);
-    if (directory.empty())
-        directory = directoryOf(executablePath);
-    return directory + kTextureFileName;
-}
-
-std::string texturePath(const std::string& programPath) {
-    return texturePath(programPath, runningExecutablePath());
-}
-
-std::vector<std::string> texturePaths(const std::string& programPath,
-                                      const std::string& executablePath) {
-    std::vector<std::string> paths{texturePath(programPath, executablePath)};
-    if (!executablePath.empty()) {
-        const std::string beside = directoryOf(executablePath) + kTextureFileName;
-        if (beside != paths.front())
-            paths.push_back(beside);
-    }
-    return paths;
-}
-
-std::vector<std::string> texturePaths(const std::string& programPath) {
-    return texturePaths(programPath, runningExecutablePath());
 }
 
 void init() {
@@ -224,7 +202,7 @@ void idleFunc() {
 }
 
 bool createScene() {
-    const std::vector<std::string> candidates = texturePaths(path);
+    const std::vector<std::string> candidates = kroTexturePaths(path);
     kroTextureObject* pTexture = nullptr;
     for (const std::string& candidate : candidates) {
         kroTargaLoader loader;
@@ -337,79 +315,68 @@ void showFrame() {
 }
 
 void keyboardFunc(unsigned char key, int x, int y) {
-    if (panelTakesKey(key, x, y))
-        return;
-    if (key == kEscapeKey) {
-        processExitKey();
-        return;
-    }
-    // A key before the first frame finds nothing to change.
-    if (d_pBoneSystem == nullptr)
-        return;
+    if (!demoInput().keyboard(key, x, y))
+        pressKey(kroKey::character(key));
+}
 
-    kroDemoScene& demo = scene();
-    if (key >= '1' && key <= '9' && key - '1' < demo.presetCount()) {
-        demo.selectPreset(key - '1');
-        return;
-    }
-    switch (key) {
-    case 'A':
-    case 'a':
-        demo.stepShapeValue(kroBaseRadius, kParameterStep);
-        break;
-    case 'Z':
-    case 'z':
-        demo.stepShapeValue(kroBaseRadius, -kParameterStep);
-        break;
-    case 'S':
-    case 's':
-        demo.stepShapeValue(kroLength, kLengthStep);
-        break;
-    case 'X':
-    case 'x':
-        demo.stepShapeValue(kroLength, -kLengthStep);
-        break;
-    case 'D':
-    case 'd':
-        demo.stepShapeValue(kroBoneLengthRatio, kParameterStep);
-        break;
-    case 'C':
-    case 'c':
-        demo.stepShapeValue(kroBoneLengthRatio, -kParameterStep);
-        break;
-    case 'F':
-    case 'f':
-        demo.stepShapeValue(kroBoneRadiusRatio, kParameterStep);
-        break;
-    case 'V':
-    case 'v':
-        demo.stepShapeValue(kroBoneRadiusRatio, -kParameterStep);
-        break;
-    case 'T':
-    case 't':
-        demo.toggleTextured();
-        break;
-    case 'B':
-    case 'b':
-        demo.toggleBonesAsLines();
-        break;
-    case 'W':
-    case 'w':
-        demo.toggleWireframe();
-        break;
-    case '[':
-    case '{':
-        demo.turnByHand(kViewAngleStep);
-        break;
-    case ']':
-    case '}':
-        demo.turnByHand(-kViewAngleStep);
-        break;
-    case '\\':
-    case '|':
-        demo.resumeAutoRotate();
-        break;
-    default:
-        break;
-    }
+void specialFunc(int key, int x, int y) {
+    if (!demoInput().special(key, x, y))
+        pressKey(kroKey::special(key));
+}
+
+void keyboardUpFunc(unsigned char key, int x, int y) {
+    demoInput().keyboardUp(key, x, y);
+}
+
+void specialUpFunc(int key, int x, int y) {
+    demoInput().specialUp(key, x, y);
+}
+
+void mouseFunc(int button, int state, int x, int y) {
+    demoInput().mouse(button, state, x, y);
+}
+
+void motionFunc(int x, int y) {
+    demoInput().motion(x, y, demoScene());
+}
+
+void passiveMotionFunc(int x, int y) {
+    demoInput().passiveMotion(x, y);
+}
+
+void mouseWheelFunc(int wheel, int direction, int x, int y) {
+    demoInput().wheel(wheel, direction, x, y);
+}
+
+bool panelTakesKey(unsigned char key, int x, int y) {
+    return demoInput().keyboard(key, x, y);
+}
+
+void createPanel() {
+    demoInput().createPanel();
+}
+
+void destroyPanel() {
+    demoInput().destroyPanel();
+}
+
+kroPanel* demoPanel() {
+    return demoInput().panel();
+}
+
+void reshapePanel(int width, int height) {
+    demoInput().reshape(width, height);
+}
+
+float cameraRadius() {
+    return demoInput().cameraRadius();
+}
+
+double frameClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void drawPanel(double frameStart) {
+    demoInput().drawPanel(frameStart, frameClock(), demoScene());
 }

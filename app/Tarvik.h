@@ -10,8 +10,8 @@
 #include "scene/kroTimeBase.h"
 
 #include <string>
-#include <vector>
 
+class kroDemoInput;
 class kroPanel;
 
 // The demo's state: plain globals shared by the GLUT callbacks, all used on the GLUT thread. The
@@ -54,19 +54,19 @@ void displayFunc();
 // One whole frame, as displayFunc draws it: the scene created by the first, the frame and the
 // panel drawn, the buffers swapped, the run ended after its last frame.
 void showFrame();
+// A key goes to the panel first; what it does not take is the key table's (kroKeyBindings).
 void keyboardFunc(unsigned char key, int x, int y);
-
-// The live panel and the mouse. A press or a key goes to the panel first; what it does not take
-// is the demo's: a left-button drag turns the view as the view keys do, the wheel moves the
-// camera nearer or farther (see kroViewMouse).
-void keyboardUpFunc(unsigned char key, int x, int y);
 void specialFunc(int key, int x, int y);
+
+// The live panel and the mouse, as kroDemoInput handles them; the frame owns it (demoInput()).
+void keyboardUpFunc(unsigned char key, int x, int y);
 void specialUpFunc(int key, int x, int y);
 void mouseFunc(int button, int state, int x, int y);
 void motionFunc(int x, int y);
 void passiveMotionFunc(int x, int y);
 void mouseWheelFunc(int wheel, int direction, int x, int y);
-// True when the panel takes the key: its own key, or any while it has the keyboard.
+kroDemoInput& demoInput();
+// True when the panel takes the key: any while it has the keyboard.
 bool panelTakesKey(unsigned char key, int x, int y);
 // Made by init, for the current window, hidden; destroyed by uninit while the window's context
 // still exists. Null outside.
@@ -86,20 +86,7 @@ kroDemoScene* demoScene();
 // a test sets the time each frame sees instead of waiting for it.
 void restartDemoClock(int (*msSource)());
 
-// "tentacle.tga" in the directory of programPath. A path without '/' (a program started through
-// PATH) gives no directory; then the directory of executablePath is used, and without one the
-// working directory.
-std::string texturePath(const std::string& programPath, const std::string& executablePath);
-// The same with the running executable (/proc/self/exe, symbolic links resolved).
-std::string texturePath(const std::string& programPath);
-// Where the texture is looked for, in order: texturePath, then "tentacle.tga" beside
-// executablePath when that is another path. The second finds the file when the program path
-// leads elsewhere: a symbolic link's directory, or a path too long to open.
-std::vector<std::string> texturePaths(const std::string& programPath,
-                                      const std::string& executablePath);
-// The same with the running executable.
-std::vector<std::string> texturePaths(const std::string& programPath);
-// Reads the texture from the first of texturePaths(path) that holds one, uploads it and builds
+// Reads the texture from the first of kroTexturePaths(path) that holds one, uploads it and builds
 // the scene, showing the first preset. False, with nothing created and the paths tried written
 // to standard error, when none can be read.
 bool createScene();

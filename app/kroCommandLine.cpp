@@ -1,5 +1,6 @@
 #include "app/kroCommandLine.h"
 
+#include "app/kroKeyTable.h"
 #include "app/kroPrintable.h"
 #include "demo/kroPreset.h"
 
@@ -189,9 +190,17 @@ bool kroCommandLine::parseOption(const std::string& name, const std::string& val
 
 std::string kroCommandLine::usage(const std::string& programName) {
     const std::string presets = "1 to " + std::to_string(kroPresetCount);
+    std::string input = "\nKeys and mouse, in the window:\n";
+    // The keys' column is as wide as the options' above.
+    constexpr size_t kColumn = 21;
+    for (const kroInputHelp& row : kroInputHelpRows()) {
+        const std::string keys = "  " + row.d_input;
+        input += keys + std::string(keys.size() < kColumn ? kColumn - keys.size() : 1, ' ') +
+                 row.d_help + "\n";
+    }
     return "Usage: " + programName +
            " [options]\n"
-           "Shows a tentacle skinned on its bones as they wave; the keys are in the README.\n"
+           "Shows a tentacle skinned on its bones as they wave.\n"
            "\n"
            "  --preset N         show preset N (" +
            presets +
@@ -208,7 +217,8 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "  --version          show the version and end\n"
            "\n"
            "GLUT's options: -display NAME, -geometry WxH+X+Y, -iconic, -direct, -indirect,\n"
-           "-sync, -gldebug.\n";
+           "-sync, -gldebug.\n" +
+           input;
 }
 
 std::string kroCommandLine::version() {

@@ -1,6 +1,7 @@
 #include "app/kroPanel.h"
 
 #include "app/kroFrameStats.h"
+#include "app/kroKeyTable.h"
 #include "bones/kroBoneSystem.h"
 #include "demo/kroPreset.h"
 #include "math/kroAssert.h"
@@ -21,33 +22,10 @@ constexpr float kMargin = 4.0f;
 // Room right of the sliders for their labels.
 constexpr float kLabelWidth = 128.0f;
 constexpr float kPlotHeight = 36.0f;
+// Where the help's descriptions start, right of the keys.
+constexpr float kKeyColumn = 90.0f;
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
-
-struct KeyHelp {
-    const char* d_keys;
-    const char* d_action;
-};
-// The number keys reach as far as the preset table does.
-static_assert(kroPresetCount >= 1 && kroPresetCount <= 9, "one number key per preset");
-constexpr char kPresetKeys[] = {
-    '1', ' ', '.', '.', '.', ' ', static_cast<char>('0' + kroPresetCount), '\0'};
-constexpr KeyHelp kKeys[] = {
-    {kPresetKeys, "show a preset"},
-    {"A / Z", "base radius +/- 0.1"},
-    {"S / X", "length +/- 1"},
-    {"D / C", "bone length ratio +/- 0.1"},
-    {"F / V", "bone radius ratio +/- 0.1"},
-    {"T", "texture on / off"},
-    {"W", "wire frame on / off"},
-    {"B", "bone lines on / off"},
-    {"[ / ]", "turn the view 5 degrees"},
-    {"\\", "turn automatically again"},
-    {"H, F1", "show / hide this panel"},
-    {"Esc", "quit"},
-    {"left drag", "turn the view"},
-    {"wheel", "camera nearer / farther"},
-};
 
 bool presetLabel(void* pData, int index, const char** pText) {
     const auto& labels = *static_cast<const std::vector<std::string>*>(pData);
@@ -82,6 +60,7 @@ kroPanel::kroPanel() {
         d_presetLabels.push_back(std::to_string(i + 1) + ": " + std::to_string(preset.d_numBones) +
                                  " bones, " + std::to_string(preset.d_sides) + " sides");
     }
+    d_inputHelp = kroInputHelpRows();
 }
 
 kroPanel::~kroPanel() {
@@ -117,12 +96,7 @@ bool kroPanel::over(int x, int y) const {
 bool kroPanel::keyboard(unsigned char key, int x, int y) {
     if (d_visible) {
         ImGui_ImplGLUT_KeyboardFunc(key, x, y);
-        if (ImGui::GetIO().WantCaptureKeyboard)
-            return true;
-    }
-    if (key == 'h' || key == 'H') {
-        toggle();
-        return true;
+        return ImGui::GetIO().WantCaptureKeyboard;
     }
     return false;
 }
@@ -135,12 +109,7 @@ void kroPanel::keyboardUp(unsigned char key, int x, int y) {
 bool kroPanel::special(int key, int x, int y) {
     if (d_visible) {
         ImGui_ImplGLUT_SpecialFunc(key, x, y);
-        if (ImGui::GetIO().WantCaptureKeyboard)
-            return true;
-    }
-    if (key == GLUT_KEY_F1) {
-        toggle();
-        return true;
+        return ImGui::GetIO().WantCaptureKeyboard;
     }
     return false;
 }
@@ -291,10 +260,10 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
 
         // Closed at first, so that the rest fits a window of the demo's usual height.
         if (ImGui::CollapsingHeader("Keys and mouse")) {
-            for (const KeyHelp& key : kKeys) {
-                ImGui::TextUnformatted(key.d_keys);
-                ImGui::SameLine(90.0f);
-                ImGui::TextUnformatted(key.d_action);
+            for (const kroInputHelp& row : d_inputHelp) {
+                ImGui::TextUnformatted(row.d_input.c_str());
+                ImGui::SameLine(kKeyColumn);
+                ImGui::TextUnformatted(row.d_help.c_str());
             }
         }
         ImGui::PopItemWidth();

@@ -1,6 +1,8 @@
 #ifndef KRO_PANEL_H
 #define KRO_PANEL_H
 
+#include "app/kroKeyTable.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -28,11 +30,11 @@ struct kroPanelValues {
 };
 
 // The live panel over the demo's window, drawn with Dear ImGui: preset, shape, display flags,
-// view, counts and frame times, and the keys. Hidden at start; H (either case) and F1 show and
-// hide it.
+// view, counts and frame times, and the keys and mouse as the key table describes them. Hidden
+// at start; the key table's panel key shows and hides it (toggle).
 //
 // The input functions take GLUT's callback arguments and answer whether the panel took the event;
-// an event it did not take is the demo's. While the panel is hidden it takes only its own key.
+// an event it did not take is the demo's. While the panel is hidden it takes none.
 // A button pressed over the panel belongs to the panel until it is released, one pressed
 // elsewhere to the demo, so a drag never changes hands halfway.
 //
@@ -106,8 +108,9 @@ private:
     int d_releaseY = 0;
     Rect d_area;
     std::array<Rect, kShapeSliderCount> d_shapeSliders{};
-    // Made once: the preset list is drawn every frame.
+    // Made once: the preset list and the help are drawn every frame.
     std::vector<std::string> d_presetLabels;
+    std::vector<kroInputHelp> d_inputHelp;
 };
 
 #endif

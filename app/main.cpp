@@ -16,7 +16,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
 int usageError(const std::string& error) {
-    std::fprintf(stderr, "tarvik: %s\n%s", error.c_str(), kroCommandLine::usage("tarvik").c_str());
+    std::fprintf(stderr, "tarvik: %s\nTry 'tarvik --help'.\n", error.c_str());
     return kExitUsage;
 }
 

@@ -1,9 +1,11 @@
 #include "app/kroCommandLine.h"
 
+#include "app/kroKeyTable.h"
 #include "demo/kroPreset.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -244,7 +246,12 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
     }
 }
 
-TEST(kroCommandLine, UsageNamesTheProgramEveryOptionAndThePresetRange) {
+std::string escapeRegex(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+TEST(kroCommandLine, UsageNamesTheProgramEveryOptionThePresetRangeAndEveryKey) {
     const std::string usage = kroCommandLine::usage("/opt/bin/tarvik");
     EXPECT_EQ(usage.rfind("Usage: /opt/bin/tarvik [options]\n", 0), 0u) << usage;
     for (const char* option : {"--preset N", "--frames N", "--screenshot FILE", "--fps N", "--help",
@@ -252,6 +259,16 @@ TEST(kroCommandLine, UsageNamesTheProgramEveryOptionAndThePresetRange) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("(1 to " + std::to_string(kroPresetCount) + ")"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');
+    // Every key and mouse binding, on a line of its own with the keys first, in table order.
+    size_t from = 0;
+    for (const kroInputHelp& row : kroInputHelpRows()) {
+        const std::regex line("\n  " + escapeRegex(row.d_input) + " +" + escapeRegex(row.d_help) +
+                              "\n");
+        std::smatch match;
+        const std::string rest = usage.substr(from);
+        ASSERT_TRUE(std::regex_search(rest, match, line)) << row.d_input << "\n" << usage;
+        from += static_cast<size_t>(match.position(0)) + match.length(0) - 1;
+    }
     EXPECT_EQ(kroCommandLine::version().rfind("tarvik ", 0), 0u);
     EXPECT_EQ(kroCommandLine::version().back(), '\n');
 }

@@ -60,18 +60,13 @@ protected:
     kroFrameStats d_stats;
 };
 
-TEST_F(kroPanelGL, HiddenAtStartAndShownAndHiddenByHInEitherCaseAndByF1) {
+TEST_F(kroPanelGL, HiddenAtStartAndShownAndHiddenByToggle) {
     EXPECT_FALSE(d_panel->visible());
     for (int round = 0; round < 2; ++round) {
-        EXPECT_TRUE(d_panel->keyboard('h', 0, 0));
+        d_panel->toggle();
         EXPECT_TRUE(d_panel->visible());
         frame();
-        EXPECT_TRUE(d_panel->keyboard('H', 0, 0));
-        EXPECT_FALSE(d_panel->visible());
-        EXPECT_TRUE(d_panel->special(GLUT_KEY_F1, 0, 0));
-        EXPECT_TRUE(d_panel->visible());
-        frame();
-        EXPECT_TRUE(d_panel->special(GLUT_KEY_F1, 0, 0));
+        d_panel->toggle();
         EXPECT_FALSE(d_panel->visible());
     }
 }
@@ -81,9 +76,11 @@ TEST_F(kroPanelGL, LeavesTheDemosKeysToTheDemoShownOrHidden) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         d_panel->setVisible(shown);
         frame();
-        for (unsigned char key : {'1', '5', 'a', 'Z', 't', 'w', 'b', '[', ']', '\\', '\x1b'})
+        // The panel's own key is the key table's too: it shows and hides the panel from there.
+        for (unsigned char key :
+             {'1', '5', 'a', 'Z', 't', 'w', 'b', '[', ']', '\\', '\x1b', 'h', 'H'})
             EXPECT_FALSE(d_panel->keyboard(key, 10, 10)) << "key " << static_cast<int>(key);
-        for (int key : {GLUT_KEY_F2, GLUT_KEY_LEFT, GLUT_KEY_PAGE_UP})
+        for (int key : {GLUT_KEY_F1, GLUT_KEY_F2, GLUT_KEY_LEFT, GLUT_KEY_PAGE_UP})
             EXPECT_FALSE(d_panel->special(key, 10, 10)) << "special key " << key;
         EXPECT_EQ(d_panel->visible(), shown);
     }

@@ -905,12 +905,6 @@ bool readPNG(const std::string& file, int width, int height, kroXwdImage& image)
     return true;
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
-const std::string kUsageStart = "Usage: tarvik [options]\n";
-
 TEST_F(TarvikRun, HelpAndVersionGoToStandardOutputWithStatusZeroAndNeedNoDisplay) {
     struct Case {
         std::vector<std::string> d_options;
@@ -935,7 +929,7 @@ TEST_F(TarvikRun, HelpAndVersionGoToStandardOutputWithStatusZeroAndNeedNoDisplay
     }
 }
 
-TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWindow) {
+TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoWhatIsWrongAndWhereHelpIsBeforeAnyWindow) {
     const std::string presets = "(1 to " + std::to_string(kroPresetCount) + ")";
     const std::string beyond = std::to_string(kroPresetCount + 1);
     struct Case {
@@ -974,9 +968,7 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoOneLineAndTheUsageBeforeAnyWin
             const auto demo = startWith(entry.d_options, onDisplay);
             ASSERT_TRUE(demo->waitForExit(kExitTimeoutMs));
             EXPECT_EQ(demo->exitCode(), 2);
-            const std::string error = demo->standardError();
-            EXPECT_EQ(firstLine(error), entry.d_line);
-            EXPECT_EQ(error.substr(error.find('\n') + 1, kUsageStart.size()), kUsageStart);
+            EXPECT_EQ(demo->standardError(), entry.d_line + "\nTry 'tarvik --help'.\n");
             EXPECT_EQ(demo->standardOutput(), "");
             EXPECT_FALSE(recorder.waitForWindow(0)) << "a window was mapped";
         }

@@ -40,63 +40,6 @@ int testNow() {
     return s_nowMS;
 }
 
-TEST(Tarvik, TexturePathIsInTheDirectoryOfTheProgramPath) {
-    struct Case {
-        const char* d_programPath;
-        const char* d_executablePath;
-        const char* d_expected;
-    };
-    const Case cases[] = {
-        {"/usr/local/bin/tarvik", "/elsewhere/tarvik", "/usr/local/bin/tentacle.tga"},
-        {"./tarvik", "/elsewhere/tarvik", "./tentacle.tga"},
-        {"build/app/tarvik", "", "build/app/tentacle.tga"},
-        {"/tarvik", "", "/tentacle.tga"},
-        {"dir.v2/sub/", "", "dir.v2/sub/tentacle.tga"},
-        // Started through PATH: the program path names no directory.
-        {"tarvik", "/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tentacle.tga"},
-        {"", "/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tentacle.tga"},
-        {"tarvik", "", "tentacle.tga"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(texturePath(c.d_programPath, c.d_executablePath), c.d_expected)
-            << c.d_programPath << " run as " << c.d_executablePath;
-}
-
-TEST(Tarvik, TexturePathOfAProgramStartedByNameIsBesideTheRunningExecutable) {
-    EXPECT_EQ(texturePath("test_app"), std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga");
-    EXPECT_EQ(texturePath("/somewhere/tarvik"), "/somewhere/tentacle.tga");
-}
-
-TEST(Tarvik, TexturePathsTryTheProgramPathsDirectoryThenTheExecutablesOnce) {
-    struct Case {
-        const char* d_programPath;
-        const char* d_executablePath;
-        std::vector<std::string> d_expected;
-    };
-    const Case cases[] = {
-        // Started through a link in /usr/bin to the installed program.
-        {"/usr/bin/tarvik",
-         "/opt/tarvik/bin/tarvik",
-         {"/usr/bin/tentacle.tga", "/opt/tarvik/bin/tentacle.tga"}},
-        {"./tarvik", "/work/build/app/tarvik", {"./tentacle.tga", "/work/build/app/tentacle.tga"}},
-        {"/opt/tarvik/bin/tarvik", "/opt/tarvik/bin/tarvik", {"/opt/tarvik/bin/tentacle.tga"}},
-        {"tarvik", "/opt/tarvik/bin/tarvik", {"/opt/tarvik/bin/tentacle.tga"}},
-        {"build/app/tarvik", "", {"build/app/tentacle.tga"}},
-        {"tarvik", "", {"tentacle.tga"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(texturePaths(c.d_programPath, c.d_executablePath), c.d_expected)
-            << c.d_programPath << " run as " << c.d_executablePath;
-    EXPECT_EQ(texturePaths("/somewhere/tarvik"),
-              (std::vector<std::string>{"/somewhere/tentacle.tga",
-                                        std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga"}));
-}
-
-TEST(Tarvik, TexturePathKeepsAProgramPathOfAnyLength) {
-    const std::string directory = "/" + std::string(3000, 'd') + "/" + std::string(3000, 'e') + "/";
-    EXPECT_EQ(texturePath(directory + "tarvik", ""), directory + "tentacle.tga");
-}
-
 using TarvikGL = kroGLTest;
 
 TEST_F(TarvikGL, InitSetsTheFixedStateAndUninitKeepsIt) {
@@ -158,7 +101,7 @@ protected:
         restartDemoClock(testNow);
         if (d_pBoneSystem == nullptr) {
             path = std::string(TARVIK_EXECUTABLE);
-            ASSERT_TRUE(createScene()) << "no texture at " << texturePath(path);
+            ASSERT_TRUE(createScene()) << "no texture beside " << path;
         }
         for (int i = 0; i < kroPresetCount; ++i) {
             const kroPreset& row = kroPresets[i];
@@ -608,7 +551,8 @@ TEST_F(TarvikScene, AFrameAfterThePanelWasShownAndHiddenIsTheFrameOfOneNeverShow
 
         createPanel();
         reshapePanel(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
-        EXPECT_TRUE(panelTakesKey('h', 0, 0));
+        keyboardFunc('h', 0, 0);
+        ASSERT_TRUE(demoPanel()->visible());
         for (int i = 0; i < 2; ++i) {
             drawFrame();
             drawPanel(frameClock());
@@ -620,6 +564,35 @@ TEST_F(TarvikScene, AFrameAfterThePanelWasShownAndHiddenIsTheFrameOfOneNeverShow
         EXPECT_EQ(kroGLTestContext::readBackBuffer(), never);
         destroyPanel();
     }
+}
+
+TEST_F(TarvikScene, PanelKeysShowAndHideThePanelInEitherCaseAndBeforeTheScene) {
+    createPanel();
+    reshapePanel(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+    for (bool sceneExists : {true, false}) {
+        SCOPED_TRACE(sceneExists ? "with the scene" : "before the scene");
+        d_pBoneSystem = sceneExists ? d_pTentacle1 : nullptr;
+        keyboardFunc('h', 0, 0);
+        EXPECT_TRUE(demoPanel()->visible());
+        if (sceneExists)
+            drawPanel(frameClock());
+        keyboardFunc('H', 0, 0);
+        EXPECT_FALSE(demoPanel()->visible());
+        specialFunc(GLUT_KEY_F1, 0, 0);
+        EXPECT_TRUE(demoPanel()->visible());
+        if (sceneExists)
+            drawPanel(frameClock());
+        specialFunc(GLUT_KEY_F1, 0, 0);
+        EXPECT_FALSE(demoPanel()->visible());
+        // Another special key is nobody's.
+        specialFunc(GLUT_KEY_F2, 0, 0);
+        EXPECT_FALSE(demoPanel()->visible());
+    }
+    d_pBoneSystem = d_pTentacle1;
+    destroyPanel();
+    // Without a panel the key does nothing.
+    keyboardFunc('h', 0, 0);
+    EXPECT_EQ(demoPanel(), nullptr);
 }
 
 TEST_F(TarvikScene, LeftDragTurnsTheViewHalfADegreeAPixelAndStopsTheAutomaticTurn) {

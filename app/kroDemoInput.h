@@ -1,0 +1,62 @@
+#ifndef KRO_DEMO_INPUT_H
+#define KRO_DEMO_INPUT_H
+
+#include "app/kroFrameStats.h"
+#include "app/kroViewMouse.h"
+
+#include <memory>
+#include <vector>
+
+class kroDemoScene;
+class kroPanel;
+
+// The live panel and the mouse, as the demo's frame owns them: GLUT's input events go to the
+// panel first, and what it does not take is the view's (a left-button drag turns the scene's
+// view as the view keys do, the wheel moves the camera nearer or farther: see kroViewMouse).
+// The frame hands in the scene wherever an event or the panel changes it; a null scene (before
+// the first frame) is left alone. Keys the panel does not take are the key table's.
+//
+// The panel needs the GLUT window it is drawn over to be current from createPanel to
+// destroyPanel (see kroPanel).
+class kroDemoInput {
+public:
+    kroDemoInput();
+    ~kroDemoInput();
+    kroDemoInput(const kroDemoInput&) = delete;
+    kroDemoInput& operator=(const kroDemoInput&) = delete;
+
+    // A panel for the current window, hidden; one made before goes first.
+    void createPanel();
+    void destroyPanel();
+    // Null outside createPanel and destroyPanel.
+    kroPanel* panel() { return d_pPanel.get(); }
+
+    // GLUT's keyboard events; true when the panel took the key (it has the keyboard).
+    bool keyboard(unsigned char key, int x, int y);
+    void keyboardUp(unsigned char key, int x, int y);
+    bool special(int key, int x, int y);
+    void specialUp(int key, int x, int y);
+    // GLUT's mouse events, with the scene whose view a drag turns.
+    void mouse(int button, int state, int x, int y);
+    void motion(int x, int y, kroDemoScene* pScene);
+    void passiveMotion(int x, int y);
+    void wheel(int wheelNumber, int direction, int x, int y);
+    void reshape(int width, int height);
+
+    // The camera's distance from the vertical axis: kroViewMouse's.
+    float cameraRadius() const { return d_mouse.cameraRadius(); }
+
+    // The end of a frame that started at frameStart and is drawn by now (seconds of one clock):
+    // its figures, and the panel over it when shown, applying what the user changed on it to the
+    // scene.
+    void drawPanel(double frameStart, double now, kroDemoScene* pScene);
+
+private:
+    std::unique_ptr<kroPanel> d_pPanel;
+    kroViewMouse d_mouse;
+    kroFrameStats d_stats;
+    // Per preset, counted on the panel's first frame: a preset's topology never changes.
+    std::vector<int> d_triangles;
+};
+
+#endif

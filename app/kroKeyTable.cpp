@@ -1,0 +1,201 @@
+#include "app/kroKeyTable.h"
+
+#include "app/kroKeyTarget.h"
+#include "demo/kroDemoScene.h"
+#include "demo/kroPreset.h"
+#include "math/kroAssert.h"
+
+#include <GL/freeglut.h>
+
+#include <cctype>
+#include <cstring>
+#include <iterator>
+
+namespace {
+constexpr double kParameterStep = 0.1;
+constexpr double kLengthStep = 1.0;
+constexpr double kViewAngleStep = 5.0;
+constexpr unsigned char kEscapeKey = 27;
+
+// The number keys '1' to '9' choose the presets in the table's order.
+static_assert(kroPresetCount >= 1 && kroPresetCount <= 9, "one number key per preset");
+struct PresetKeys {
+    char d_keys[kroPresetCount + 1];
+};
+constexpr PresetKeys presetKeys() {
+    PresetKeys keys{};
+    for (int i = 0; i < kroPresetCount; ++i)
+        keys.d_keys[i] = static_cast<char>('1' + i);
+    keys.d_keys[kroPresetCount] = '\0';
+    return keys;
+}
+constexpr PresetKeys kPresetKeys = presetKeys();
+
+kroDemoScene& sceneOf(kroKeyTarget& target) {
+    kroDemoScene* const pScene = target.scene();
+    KRO_ASSERT(pScene != nullptr);
+    return *pScene;
+}
+
+// The shape keys differ only in value and step.
+template <kroShapeValue kWhich, int kSign, bool kLength>
+void stepShape(kroKeyTarget& target, const kroKey&) {
+    sceneOf(target).stepShapeValue(kWhich, kSign * (kLength ? kLengthStep : kParameterStep));
+}
+
+const kroKeyBinding kBindings[] = {
+    {kPresetKeys.d_keys, 0, "show that preset", true,
+     [](kroKeyTarget& target, const kroKey& key) {
+         sceneOf(target).selectPreset(key.d_code - '1');
+     }},
+    {"aA", 0, "base radius + 0.1", true, stepShape<kroBaseRadius, 1, false>},
+    {"zZ", 0, "base radius - 0.1", true, stepShape<kroBaseRadius, -1, false>},
+    {"sS", 0, "length + 1", true, stepShape<kroLength, 1, true>},
+    {"xX", 0, "length - 1", true, stepShape<kroLength, -1, true>},
+    {"dD", 0, "bone length ratio + 0.1", true, stepShape<kroBoneLengthRatio, 1, false>},
+    {"cC", 0, "bone length ratio - 0.1", true, stepShape<kroBoneLengthRatio, -1, false>},
+    {"fF", 0, "bone radius ratio + 0.1", true, stepShape<kroBoneRadiusRatio, 1, false>},
+    {"vV", 0, "bone radius ratio - 0.1", true, stepShape<kroBoneRadiusRatio, -1, false>},
+    {"tT", 0, "texture on / off", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleTextured(); }},
+    {"wW", 0, "wire frame on / off", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleWireframe(); }},
+    {"bB", 0, "bone lines on / off", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleBonesAsLines(); }},
+    {"[{", 0, "view angle + 5 degrees (stops the automatic turn)", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).turnByHand(kViewAngleStep); }},
+    {"]}", 0, "view angle - 5 degrees (stops the automatic turn)", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).turnByHand(-kViewAngleStep); }},
+    {"\\|", 0, "turn automatically again, from the angle reached", true,
+     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).resumeAutoRotate(); }},
+    {"hH", GLUT_KEY_F1, "show / hide the panel", false,
+     [](kroKeyTarget& target, const kroKey&) { target.togglePanel(); }},
+    {"\x1b", 0, "quit", false, [](kroKeyTarget& target, const kroKey&) { target.quit(); }},
+};
+
+const kroMouseBinding kMouseBindings[] = {
+    {"left drag", "turn the view (stops the automatic turn)"},
+    {"wheel", "camera nearer / farther"},
+};
+
+struct SpecialName {
+    int d_code;
+    const char* d_name;
+};
+const SpecialName kSpecialNames[] = {
+    {GLUT_KEY_F1, "F1"},         {GLUT_KEY_F2, "F2"},           {GLUT_KEY_F3, "F3"},
+    {GLUT_KEY_F4, "F4"},         {GLUT_KEY_F5, "F5"},           {GLUT_KEY_F6, "F6"},
+    {GLUT_KEY_F7, "F7"},         {GLUT_KEY_F8, "F8"},           {GLUT_KEY_F9, "F9"},
+    {GLUT_KEY_F10, "F10"},       {GLUT_KEY_F11, "F11"},         {GLUT_KEY_F12, "F12"},
+    {GLUT_KEY_LEFT, "Left"},     {GLUT_KEY_UP, "Up"},           {GLUT_KEY_RIGHT, "Right"},
+    {GLUT_KEY_DOWN, "Down"},     {GLUT_KEY_PAGE_UP, "Page Up"}, {GLUT_KEY_PAGE_DOWN, "Page Down"},
+    {GLUT_KEY_HOME, "Home"},     {GLUT_KEY_END, "End"},         {GLUT_KEY_INSERT, "Insert"},
+    {GLUT_KEY_DELETE, "Delete"},
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+} // namespace
+
+bool kroKeyBinding::holds(const kroKey& key) const {
+    if (key.d_special)
+        return d_special != 0 && key.d_code == d_special;
+    // A character of 0 would match the string's end.
+    return key.d_code > 0 && key.d_code < 256 &&
+           std::strchr(d_characters, static_cast<char>(key.d_code)) != nullptr;
+}
+
+kroTableRows<kroKeyBinding> kroKeyBindings() {
+    return {std::begin(kBindings), std::end(kBindings)};
+}
+
+kroTableRows<kroMouseBinding> kroMouseBindings() {
+    return {std::begin(kMouseBindings), std::end(kMouseBindings)};
+}
+
+const kroKeyBinding* kroFindKeyBinding(const kroKey& key) {
+    for (const kroKeyBinding& binding : kBindings)
+        if (binding.holds(key))
+            return &binding;
+    return nullptr;
+}
+
+bool kroPressKey(kroKeyTarget& target, const kroKey& key) {
+    const kroKeyBinding* const pBinding = kroFindKeyBinding(key);
+    if (pBinding == nullptr || (pBinding->d_needsScene && target.scene() == nullptr))
+        return false;
+    pBinding->d_run(target, key);
+    return true;
+}
+
+std::string kroKeyName(const kroKey& key) {
+    if (key.d_special) {
+        for (const SpecialName& special : kSpecialNames)
+            if (special.d_code == key.d_code)
+                return special.d_name;
+        return "special key " + std::to_string(key.d_code);
+    }
+    switch (key.d_code) {
+    case kEscapeKey:
+        return "Esc";
+    case ' ':
+        return "Space";
+    case '\t':
+        return "Tab";
+    case '\r':
+        return "Enter";
+    case '\b':
+        return "Backspace";
+    case 127:
+        return "Delete";
+    default:
+        break;
+    }
+    const char c = static_cast<char>(key.d_code);
+    if (isLetter(c))
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return std::string(1, c);
+}
+
+std::string kroKeyLabel(const kroKeyBinding& binding) {
+    std::vector<std::string> names;
+    const std::string characters = binding.d_characters;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const char c = characters[i];
+        size_t run = i;
+        while (run + 1 < characters.size() && isDigit(c) &&
+               characters[run + 1] == characters[run] + 1)
+            ++run;
+        if (run - i >= 2) {
+            names.push_back(std::string(1, c) + " to " + characters[run]);
+            i = run;
+            continue;
+        }
+        const std::string name = kroKeyName(kroKey::character(static_cast<unsigned char>(c)));
+        bool named = false;
+        for (const std::string& earlier : names)
+            named = named || earlier == name;
+        if (!named)
+            names.push_back(name);
+    }
+    if (binding.d_special != 0)
+        names.push_back(kroKeyName(kroKey::special(binding.d_special)));
+    std::string label;
+    for (const std::string& name : names)
+        label += (label.empty() ? "" : ", ") + name;
+    return label;
+}
+
+std::vector<kroInputHelp> kroInputHelpRows() {
+    std::vector<kroInputHelp> rows;
+    for (const kroKeyBinding& binding : kBindings)
+        rows.push_back({kroKeyLabel(binding), binding.d_help});
+    for (const kroMouseBinding& binding : kMouseBindings)
+        rows.push_back({binding.d_input, binding.d_help});
+    return rows;
+}
