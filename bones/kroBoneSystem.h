@@ -105,6 +105,29 @@ public:
     // The number of threads the next skin uses.
     int skinThreads() const;
 
+    // Each vertex's share of bone index: the weights of its links to that bone over the sum of
+    // all its links' weights, 0 for a vertex without links; sized to countVertices(). Read from
+    // the links themselves, so it shows the bindings the mesh is skinned with.
+    void boneShares(int index, std::vector<float>& shares) const;
+
+    // What the weight view colours the mesh by: nothing, every bone in its own colour (see
+    // kroColourMap::bone) blended by the vertex's shares, or one bone's share on the viridis map.
+    static constexpr int kWeightsOff = -2;
+    static constexpr int kWeightsOfAllBones = -1;
+    // kWeightsOff, kWeightsOfAllBones or a bone index; dropping the bone shown turns it off.
+    void setWeightView(int view);
+    int getWeightView() const { return d_weightView; }
+    // RGBA bytes per vertex for the weight view, worked out when first asked for after the view
+    // or the bindings changed; empty while the view is off.
+    const std::vector<std::uint8_t>& weightColours() const;
+
+    // Each vertex's skinned normal as a short line, and each bone's axes at its posed start (x
+    // red, y green, z blue): off at first, and drawing nothing while off.
+    void setShowNormals(bool show) { d_showNormals = show; }
+    bool getShowNormals() const { return d_showNormals; }
+    void setShowBoneAxes(bool show) { d_showBoneAxes = show; }
+    bool getShowBoneAxes() const { return d_showBoneAxes; }
+
     void toggleShowWireframe() { d_showWireframe = !d_showWireframe; }
     void setShowWireframe(bool show) { d_showWireframe = show; }
     bool getShowWireframe() const { return d_showWireframe; }
@@ -113,13 +136,16 @@ public:
     bool getShowBonesAsLines() const { return d_showBonesAsLines; }
 
 protected:
-    // Object transform, then the bone lines if they are on, then the polygon mode and face
-    // culling, which stay in force afterwards. Needs the current GL context.
+    // Object transform, then the bone lines and the bone axes if they are on (over everything
+    // drawn later), then the polygon mode and face culling, which stay in force afterwards.
+    // Needs the current GL context.
     void renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
                       const kroTimeBase& timeBase) override;
 
     bool d_showBonesAsLines = false;
     bool d_showWireframe = false;
+    bool d_showNormals = false;
+    bool d_showBoneAxes = false;
     std::vector<VertInfo> d_vertices;
     std::vector<std::unique_ptr<ElementInfo>> d_elements;
     std::vector<std::unique_ptr<BoneInfo>> d_bones;
@@ -131,6 +157,10 @@ protected:
 private:
     std::unique_ptr<kroSkinTable> d_pSkinTable;
     int d_skinThreads = 0;
+    int d_weightView = kWeightsOff;
+    // The weight view's colours, for d_weightColoursView; stale when that is kWeightsOff.
+    mutable std::vector<std::uint8_t> d_weightColours;
+    mutable int d_weightColoursView = kWeightsOff;
     // For the kroPoint3D form of skin.
     mutable std::vector<float> d_packedPositions;
     mutable std::vector<float> d_packedNormals;

@@ -218,7 +218,10 @@ void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& camer
         std::chrono::duration<double>(std::chrono::steady_clock::now() - skinStart).count();
 
     constexpr GLsizei stride = 4 * sizeof(float);
-    const bool textured = d_textured && d_pTextureObject;
+    // Nothing of the weight view is looked at while it is off.
+    const bool weighted = getWeightView() != kWeightsOff;
+    // The weights' colours would be mixed with the texture's: they replace it.
+    const bool textured = d_textured && d_pTextureObject && !weighted;
     if (textured) {
         d_pTextureObject->select();
         glEnable(GL_TEXTURE_2D);
@@ -233,13 +236,57 @@ void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& camer
     glNormalPointer(GL_FLOAT, stride, d_normals.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, d_positions.data());
+    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (weighted) {
+        // A colour array leaves the current colour undefined after the drawing, and the
+        // colour material at the last vertex's colour: both are set back after it.
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, weightColours().data());
+    }
 
     for (const std::unique_ptr<ElementInfo>& pElement : d_elements)
         glDrawElements(pElement->d_type, static_cast<GLsizei>(pElement->d_indices.size()),
                        GL_UNSIGNED_INT, pElement->d_indices.data());
 
+    if (weighted) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4fv(colour);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     if (textured)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (d_showNormals)
+        drawNormalLines();
+}
+
+void kroTentacle::drawNormalLines() {
+    const size_t vertexCount = d_vertices.size();
+    d_normalLines.resize(6 * vertexCount);
+    // From what skinning gave this frame: the lines show the normals the mesh was lit with.
+    const float* pPosition = d_positions.data();
+    const float* pNormal = d_normals.data();
+    float* pLine = d_normalLines.data();
+    for (size_t v = 0; v < vertexCount; ++v, pPosition += 4, pNormal += 4, pLine += 6) {
+        for (int c = 0; c < 3; ++c) {
+            pLine[c] = pPosition[c];
+            pLine[3 + c] = pPosition[c] + kNormalLineLength * pNormal[c];
+        }
+    }
+    // The line colour must not become the colour material's, which a pop of the current colour
+    // would not set back.
+    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.0f, 1.0f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 3 * sizeof(float), d_normalLines.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * vertexCount));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
+    glColor4fv(colour);
 }

@@ -19,6 +19,9 @@ class kroTextureObject;
 // the tube is lit smoothly across it.
 class kroTentacle : public kroBoneSystem {
 public:
+    // In the object's units: about half a ring's spacing of the demo's tentacles.
+    static constexpr float kNormalLineLength = 0.5f;
+
     // Counts below their minimum are raised to it: at least 1 bone, 1 ring per bone, 1 cap ring
     // and 3 sides. The texture is not owned and may be null, which draws untextured; it must
     // outlive the tentacle. Touches no GL state.
@@ -50,13 +53,18 @@ public:
 
 protected:
     // The bone system's transform, bone lines and polygon mode; then the skinned mesh with unit
-    // normals, textured when the flag is set and there is a texture. Leaves the vertex, normal
-    // and texture coordinate arrays disabled and GL_TEXTURE_2D as the flag chose it. Needs the
-    // current GL context.
+    // normals, textured when the flag is set and there is a texture. With the weight view on, the
+    // mesh takes the weight colours instead of the texture and the current colour, lit as ever;
+    // with the normals shown, each vertex's normal follows as an unlit line of
+    // kNormalLineLength. Leaves the vertex, normal, colour and texture coordinate arrays
+    // disabled, GL_TEXTURE_2D as the flag chose it and the current colour as it found it. Needs
+    // the current GL context.
     void renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
                       const kroTimeBase& timeBase) override;
 
 private:
+    void drawNormalLines();
+
     int d_numBones;
     int d_ringsPerBone;
     int d_tipRings;
@@ -72,6 +80,8 @@ private:
     // drawing never allocates.
     std::vector<float> d_positions;
     std::vector<float> d_normals;
+    // Both ends of every normal line, x, y, z each; sized when first shown.
+    std::vector<float> d_normalLines;
     double d_lastSkinSeconds = 0.0;
 };
 

@@ -3,6 +3,7 @@
 
 #include "image/kroRAMTexture.h"
 #include "image/kroTextureObject.h"
+#include "math/kroColourMap.h"
 #include "scene/kroTimeBase.h"
 #include "tests/bones/kroTriangleList.h"
 #include "tests/support/kroGLTestContext.h"
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -252,4 +254,163 @@ TEST_F(kroTentacleRenderTest, TellsHowLongTheLastDrawingSkinned) {
     const double first = pTube->lastSkinSeconds();
     EXPECT_GT(first, 0.0);
     EXPECT_LT(first, 60.0);
+}
+
+namespace {
+// Whether any pixel of the view's rectangle x0..x1, y0..y1 passes test.
+template <typename Test>
+bool anyPixelIn(float x0, float x1, float y0, float y1, Test test) {
+    const int column0 = static_cast<int>((x0 + kHalfView) * kPixelsPerUnit);
+    const int column1 = static_cast<int>((x1 + kHalfView) * kPixelsPerUnit);
+    const int row0 = static_cast<int>((y0 + kHalfView) * kPixelsPerUnit);
+    const int row1 = static_cast<int>((y1 + kHalfView) * kPixelsPerUnit);
+    const std::vector<GLubyte> rgb =
+        kroGLTestContext::readBackBuffer(column0, row0, column1 - column0 + 1, row1 - row0 + 1);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        if (test(rgb[i], rgb[i + 1], rgb[i + 2]))
+            return true;
+    return false;
+}
+
+bool isRed(int r, int g, int b) {
+    return r > 200 && g < 60 && b < 60;
+}
+bool isBlue(int r, int g, int b) {
+    return b > 200 && r < 60 && g < 60;
+}
+bool isCyan(int r, int g, int b) {
+    return g > 200 && b > 200 && r < 60;
+}
+} // namespace
+
+// The tube's rings lie at z = 10 k / 3 along its two bones, drawn at y = z − 11.5; each ring's
+// share of bone 0 is worked out by hand from the B-spline weights (see kroWeightViewTest). Drawn
+// unlit, a pixel on a ring shows the map's colour of that share, textured or not.
+TEST_F(kroTentacleRenderTest, WeightViewShowsEachRingsShareOnTheMapInPlaceOfTheTexture) {
+    const std::unique_ptr<kroTextureObject> pTexture = makeHalvesTexture();
+    const std::unique_ptr<kroTentacle> pTube = makeTube(pTexture.get());
+    kroTentacle& tube = *pTube;
+    struct Case {
+        int d_ring;
+        float d_share;
+    };
+    const Case rings[] = {
+        {1, 13.0f / 14.0f}, {2, 13.0f / 17.0f}, {3, 0.5f}, {4, 4.0f / 17.0f}, {5, 1.0f / 14.0f}};
+    draw(tube);
+    const std::vector<GLubyte> plain = kroGLTestContext::readBackBuffer();
+    glDisable(GL_LIGHTING);
+    for (int bone : {0, 1}) {
+        SCOPED_TRACE("bone " + std::to_string(bone));
+        tube.setWeightView(bone);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw(tube);
+        for (const Case& ring : rings) {
+            SCOPED_TRACE("ring " + std::to_string(ring.d_ring));
+            const float y = static_cast<float>(ring.d_ring) * 10.0f / 3.0f - 11.5f;
+            const kroColourMap::RGB expected =
+                kroColourMap::viridis(bone == 0 ? ring.d_share : 1.0f - ring.d_share);
+            for (float x : {-1.5f, 0.5f, 2.0f}) {
+                const std::vector<GLubyte> rgb = pixelAt(x, y);
+                EXPECT_NEAR(rgb[0], expected.d_red * 255.0f, 3.0f) << "x = " << x;
+                EXPECT_NEAR(rgb[1], expected.d_green * 255.0f, 3.0f) << "x = " << x;
+                EXPECT_NEAR(rgb[2], expected.d_blue * 255.0f, 3.0f) << "x = " << x;
+            }
+        }
+    }
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the texture gives way to the weights";
+    GLfloat colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f) << "white as before";
+
+    // All bones: the middle ring follows both bones equally, so shows half of each one's colour.
+    tube.setWeightView(kroBoneSystem::kWeightsOfAllBones);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    const kroColourMap::RGB a = kroColourMap::bone(0);
+    const kroColourMap::RGB b = kroColourMap::bone(1);
+    const std::vector<GLubyte> middle = pixelAt(0.5f, -1.5f);
+    EXPECT_NEAR(middle[0], (a.d_red + b.d_red) * 127.5f, 3.0f);
+    EXPECT_NEAR(middle[1], (a.d_green + b.d_green) * 127.5f, 3.0f);
+    EXPECT_NEAR(middle[2], (a.d_blue + b.d_blue) * 127.5f, 3.0f);
+
+    // Lit as ever: the side turned to the light is brighter than the one turned away.
+    tube.setWeightView(0);
+    glEnable(GL_LIGHTING);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    const std::vector<GLubyte> lit = pixelAt(2.5f, -4.83f);
+    const std::vector<GLubyte> shaded = pixelAt(-2.5f, -4.83f);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], shaded[0] + shaded[1] + shaded[2] + 100);
+
+    // Off again, nothing of the colours stays behind, in the colour material neither.
+    tube.setWeightView(kroBoneSystem::kWeightsOff);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_EQ(kroGLTestContext::readBackBuffer(), plain);
+}
+
+// Lines of kNormalLineLength out of the tube of radius 3, from the vertices at its sides.
+TEST_F(kroTentacleRenderTest, NormalLinesStandOutOfTheTubeWhenShownAndLeaveNoTraceWhenNot) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    kroTentacle& tube = *pTube;
+    draw(tube);
+    const std::vector<GLubyte> plain = kroGLTestContext::readBackBuffer();
+    EXPECT_FALSE(anyPixelIn(3.1f, 3.4f, -11.0f, 8.0f, isCyan));
+
+    tube.setShowNormals(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    for (float x : {-3.4f, 3.1f}) {
+        SCOPED_TRACE("x = " + std::to_string(x));
+        EXPECT_TRUE(anyPixelIn(x, x + 0.3f, -11.0f, 8.0f, isCyan));
+    }
+    EXPECT_FALSE(anyPixelIn(3.7f, 4.5f, -11.0f, 8.0f, isCyan)) << "no longer than their length";
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+
+    // Bent, the lines follow the skinned surface: bone 1 turned a quarter about its y swings
+    // the upper tube out to the side, and its normals with it.
+    tube.getBone(1)->d_rotation.set(90.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_TRUE(anyPixelIn(5.0f, 11.0f, 1.5f, 1.8f, isCyan)) << "above the swung-out tube";
+    tube.getBone(1)->d_rotation.reset();
+
+    tube.setShowNormals(false);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_EQ(kroGLTestContext::readBackBuffer(), plain);
+}
+
+// Axes of 0.4 of each bone's length (4 units) at its posed start: bone 0's at the root, bone 1's
+// at (0, −1.5), drawn over the tube. Turned a quarter about its y, bone 1's z axis takes the
+// place of its x axis, and its x axis points down.
+TEST_F(kroTentacleRenderTest, BoneAxesStandAtThePosedStartsOverTheTubeAndHideAgain) {
+    const std::unique_ptr<kroTentacle> pTube = makeTube(nullptr);
+    kroTentacle& tube = *pTube;
+    draw(tube);
+    const std::vector<GLubyte> plain = kroGLTestContext::readBackBuffer();
+
+    tube.setShowBoneAxes(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_TRUE(anyPixelIn(1.5f, 2.5f, -11.8f, -11.2f, isRed)) << "bone 0's x";
+    EXPECT_TRUE(anyPixelIn(-0.3f, 0.3f, -10.0f, -9.0f, isBlue)) << "bone 0's z, over the tube";
+    EXPECT_TRUE(anyPixelIn(1.5f, 2.5f, -1.8f, -1.2f, isRed)) << "bone 1's x";
+    EXPECT_TRUE(anyPixelIn(-0.3f, 0.3f, 0.0f, 1.0f, isBlue)) << "bone 1's z";
+
+    tube.getBone(1)->d_rotation.set(90.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_TRUE(anyPixelIn(1.5f, 2.5f, -1.8f, -1.2f, isBlue)) << "bone 1's z, turned";
+    EXPECT_FALSE(anyPixelIn(1.5f, 2.5f, -1.8f, -1.2f, isRed));
+    EXPECT_TRUE(anyPixelIn(-0.3f, 0.3f, -4.0f, -3.0f, isRed)) << "bone 1's x, turned down";
+    EXPECT_TRUE(anyPixelIn(-0.3f, 0.3f, -10.0f, -9.0f, isBlue)) << "bone 0 stays";
+    tube.getBone(1)->d_rotation.reset();
+
+    tube.setShowBoneAxes(false);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(tube);
+    EXPECT_EQ(kroGLTestContext::readBackBuffer(), plain);
 }
