@@ -227,13 +227,17 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         ImGui::Separator();
         // The bars show base radius / 10 and length / 100: the sliders span what a full bar
         // shows. Keys can take a value beyond; the slider then shows it at its end.
-        ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f");
+        // A value typed in (Ctrl+click) is clamped to the slider's range as well.
+        const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
+        ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f", clamp);
         d_shapeSliders[0] = lastItemRect();
-        ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f");
+        ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f", clamp);
         d_shapeSliders[1] = lastItemRect();
-        ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f");
+        ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f",
+                           clamp);
         d_shapeSliders[2] = lastItemRect();
-        ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f");
+        ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f",
+                           clamp);
         d_shapeSliders[3] = lastItemRect();
 
         ImGui::Checkbox("texture", &values.d_textured);
@@ -245,7 +249,8 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         ImGui::Separator();
         // The angle keeps growing while the view turns; the slider shows it within one turn.
         float shown = std::remainder(values.d_viewAngle, 360.0f);
-        if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg"))
+        if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg",
+                               ImGuiSliderFlags_AlwaysClamp))
             values.d_viewAngle = shown;
         ImGui::Checkbox("automatic turning", &values.d_autoRotate);
 

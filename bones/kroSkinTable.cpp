@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -661,13 +663,20 @@ void kroSkinTable::allowAvx2(bool allowed) {
 int kroSkinTable::threadCap() {
     static const int cap = [] {
         const char* pText = std::getenv("TARVIK_THREADS");
-        if (pText) {
+        const int fallback = std::max(1, omp_get_max_threads());
+        if (pText && *pText != '\0') {
             char* pEnd = nullptr;
+            errno = 0;
             const long value = std::strtol(pText, &pEnd, 10);
-            if (pEnd != pText && *pEnd == '\0' && value > 0 && value <= 4096)
+            if (errno == 0 && pEnd != pText && *pEnd == '\0' && value > 0 && value <= 4096)
                 return static_cast<int>(value);
+            // The value itself is not echoed: it could hold anything, a line end included.
+            std::fprintf(stderr,
+                         "tarvik: TARVIK_THREADS is not a number of threads (1 to 4096); "
+                         "using %d\n",
+                         fallback);
         }
-        return std::max(1, omp_get_max_threads());
+        return fallback;
     }();
     return cap;
 }

@@ -52,8 +52,9 @@ public:
     // 4 000 vertices, but every thread more waits at each of the frame's steps for the
     // slowest, which costs dearly on a machine busy with other work.
     static constexpr size_t kVerticesPerThread = 8192;
-    // The threads skinning may use: TARVIK_THREADS from the environment when it is a positive
-    // number, otherwise OpenMP's default; read once.
+    // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
+    // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
+    // is named in a warning on standard error, once.
     static int threadCap();
 
     // Whether skinning runs the AVX2 kernels: on a machine that has AVX2, unless they were

@@ -37,9 +37,12 @@ struct kroDemoView {
 // Makes no GL call: drawing the shown tentacle, with the camera, light and bars, is the caller's.
 // Not thread-safe.
 //
-// Shape values are taken in double and stored as the tentacle clamps them (radius and length at
-// least 0, the two ratios 0 to 1). The display flags (texture, wire frame, bone lines) belong to
-// the user, not to a preset: choosing a preset carries them over.
+// Shape values are taken in double; an infinite or NaN one is refused and the value before kept,
+// a finite one is clamped (base radius 0 to kMaxBaseRadius, length 0 to kMaxLength, the two
+// ratios 0 to 1) and stored as a float, so that the tentacle always stays finite and drawable.
+// Whatever sets them (keys, the panel, the command line) goes through here. The display flags
+// (texture, wire frame, bone lines) belong to the user, not to a preset: choosing a preset carries
+// them over.
 class kroDemoScene {
 public:
     // Builds every preset with pTexture (not owned, may be null: see kroTentacle) and shows the
@@ -70,6 +73,10 @@ public:
     void stepShapeValue(kroShapeValue which, double step);
     // Sets all four shape values of the shown preset.
     void setShape(double baseRadius, double length, double boneLengthRatio, double boneRadiusRatio);
+    // The largest base radius and length: ten times what the parameter bars and the panel's
+    // sliders span.
+    static constexpr double kMaxBaseRadius = 100.0;
+    static constexpr double kMaxLength = 1000.0;
 
     // The display flags of the shown preset.
     void toggleTextured();
@@ -81,7 +88,9 @@ public:
     float autoViewAngle() const { return *d_view.d_pAutoViewAngle; }
     // Stops the automatic turn and turns the view by degrees (summed in double).
     void turnByHand(double degrees);
-    // Stops the automatic turn and sets the view angle.
+    // Stops the automatic turn and sets the view angle, kept within one turn either way (the
+    // remainder of a division by 360 with the sign of degrees); an infinite or NaN angle is
+    // refused and the angle before kept.
     void setViewAngle(double degrees);
     // Starts the automatic turn again from the view angle reached, without a jump.
     void resumeAutoRotate();

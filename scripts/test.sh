@@ -16,6 +16,10 @@ echo "== Build with -Werror and test"
 cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON
 cmake --build build/werror -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/werror --output-on-failure -j "$jobs"
+# The skinning tests again as on a machine of 64 cores: the thread cap then exceeds what any
+# fixed test mesh gives work for.
+TARVIK_THREADS=64 OMP_NUM_THREADS=64 "${xvfb[@]}" ctest --test-dir build/werror \
+    --output-on-failure -j "$jobs" -R '^kroSkin'
 
 echo "== Run the benchmarks once"
 # Only that they build and run, and that none of them reports an error (a failed check skips a

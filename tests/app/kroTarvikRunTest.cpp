@@ -1052,6 +1052,33 @@ TEST_F(TarvikRun, AFrameLimitedRunEndsAndTakesItsPictureWhenTheWindowCannotBeSee
     }
 }
 
+TEST_F(TarvikRun, AnUnusableThreadCapIsNamedOnceOnStandardErrorAndTheRunGoesOn) {
+    struct Case {
+        const char* d_value;
+        bool d_warned;
+    };
+    const Case cases[] = {{"abc", true},  {"0", true},  {"-3", true},
+                          {"4097", true}, {"4x", true}, {"99999999999999999999", true},
+                          {"4", false},   {"", false}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(std::string("TARVIK_THREADS='") + entry.d_value + "'");
+        kroChildProcess demo({"env", std::string("TARVIK_THREADS=") + entry.d_value,
+                              TARVIK_EXECUTABLE, "--frames", "3"},
+                             d_server.display());
+        ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+        const std::string warning = "tarvik: TARVIK_THREADS is not a number of threads (1 to "
+                                    "4096); using ";
+        const std::string error = demo.standardError();
+        if (entry.d_warned) {
+            EXPECT_EQ(error.rfind(warning, 0), 0u) << error;
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
+}
+
 TEST_F(TarvikRun, ScreenshotIsTheLastFrameAsTheWindowShowedIt) {
     kroTempDirectory directory;
     const std::string file = (directory.path() / "out.png").string();

@@ -271,8 +271,14 @@ TEST(kroSkin, ThePresetsSkinOnOneThreadAndLargeMeshesOnAsManyAsPay) {
     for (const kroPreset& preset : kroPresets)
         EXPECT_EQ(preset.build(nullptr)->skinThreads(), 1) << preset.vertexCount() << " vertices";
     const int cap = kroSkinTable::threadCap();
+    // Sides enough for kVerticesPerThread vertices on every thread the cap allows (a fixed
+    // number of sides fell short of it on machines with more than 32 cores).
     kroPreset grown = kroPresets[4];
-    grown.d_sides = 1024;
+    const size_t wanted = static_cast<size_t>(cap) * kroSkinTable::kVerticesPerThread;
+    const size_t rings =
+        static_cast<size_t>(grown.d_numBones * grown.d_ringsPerBone + grown.d_tipRings);
+    grown.d_sides = static_cast<int>(wanted / rings + 1);
+    ASSERT_GE(static_cast<size_t>(grown.vertexCount()), wanted);
     const std::unique_ptr<kroTentacle> pLarge = grown.build(nullptr);
     EXPECT_EQ(pLarge->skinThreads(), cap);
     grown.d_sides = 64;

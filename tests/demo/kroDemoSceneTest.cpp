@@ -412,6 +412,35 @@ TEST_F(DemoScene, TurningByHandStopsTheAutomaticTurnAndResumingGoesOnFromTheHand
     EXPECT_EQ(d_scene.viewAngle(), 123.5f);
 }
 
+TEST_F(DemoScene, TheViewAngleStaysFiniteAndWithinOneTurnWhateverItIsGiven) {
+    struct Case {
+        double d_degrees;
+        float d_angle; // from 40 degrees
+    };
+    const Case cases[] = {
+        {359.5, 359.5f},
+        {-359.5, -359.5f},
+        {725.0, 5.0f},
+        {-725.0, -5.0f},
+        // The double nearest 1e39 is 352 degrees more than a whole number of turns.
+        {1e39, 352.0f},
+        {std::numeric_limits<double>::infinity(), 40.0f},
+        {-std::numeric_limits<double>::infinity(), 40.0f},
+        {std::numeric_limits<double>::quiet_NaN(), 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_degrees);
+        d_scene.setViewAngle(40.0);
+        d_scene.setViewAngle(c.d_degrees);
+        EXPECT_EQ(d_scene.viewAngle(), c.d_angle);
+        EXPECT_FALSE(d_scene.autoRotate());
+    }
+    // The keys then turn the view from there, by whole steps.
+    d_scene.setViewAngle(1e39);
+    d_scene.turnByHand(-5.0);
+    EXPECT_EQ(d_scene.viewAngle(), 347.0f);
+}
+
 TEST_F(DemoScene, SelectingAPresetCarriesTheDisplayFlagsOverAndKeepsItsShape) {
     for (int i = 0; i < kroPresetCount; ++i) {
         SCOPED_TRACE("preset " + std::to_string(i + 1));
@@ -433,6 +462,8 @@ TEST_F(DemoScene, SelectingAPresetCarriesTheDisplayFlagsOverAndKeepsItsShape) {
 }
 
 TEST_F(DemoScene, ShapeValuesAreSetAndSteppedInDoubleOnTheShownPresetAndClampedByIt) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     struct Case {
         const char* d_name;
         kroShapeValue d_which;
@@ -452,11 +483,18 @@ TEST_F(DemoScene, ShapeValuesAreSetAndSteppedInDoubleOnTheShownPresetAndClampedB
         {"length ratio below 0", kroBoneLengthRatio, false, -0.2, {0.02f, 20.0f, 0.0f, 0.5f}},
         {"radius ratio step", kroBoneRadiusRatio, true, -0.1, {0.02f, 20.0f, 0.5f, 0.4f}},
         {"radius ratio above 1", kroBoneRadiusRatio, true, 0.6, {0.02f, 20.0f, 0.5f, 1.0f}},
-        {"radius ratio NaN",
-         kroBoneRadiusRatio,
-         false,
-         std::numeric_limits<double>::quiet_NaN(),
-         {0.02f, 20.0f, 0.5f, 0.0f}},
+        // What is not finite is refused, the value before kept: an infinite length or radius
+        // blanked the scene for good, as no step brings infinity back.
+        {"radius ratio NaN", kroBoneRadiusRatio, false, kNaN, {0.02f, 20.0f, 0.5f, 0.5f}},
+        {"radius infinite", kroBaseRadius, false, kInfinity, {0.02f, 20.0f, 0.5f, 0.5f}},
+        {"length -infinite", kroLength, false, -kInfinity, {0.02f, 20.0f, 0.5f, 0.5f}},
+        {"length ratio NaN", kroBoneLengthRatio, true, kNaN, {0.02f, 20.0f, 0.5f, 0.5f}},
+        // A finite value beyond float (1e39 typed in) stops at the maximum.
+        {"radius beyond float", kroBaseRadius, false, 1e39, {100.0f, 20.0f, 0.5f, 0.5f}},
+        {"length beyond float", kroLength, false, 1e39, {0.02f, 1000.0f, 0.5f, 0.5f}},
+        {"radius at its maximum", kroBaseRadius, false, 100.0, {100.0f, 20.0f, 0.5f, 0.5f}},
+        {"length above its maximum", kroLength, true, 990.5, {0.02f, 1000.0f, 0.5f, 0.5f}},
+        {"length at its maximum", kroLength, false, 1000.0, {0.02f, 1000.0f, 0.5f, 0.5f}},
     };
     d_scene.selectPreset(2);
     for (const Case& c : cases) {
