@@ -658,6 +658,25 @@ TEST_F(TarvikRun, PanelSliderDraggedWithTheMouseMovesItsBarByTheExpectedRows) {
     // The drag went to the slider only: the view still turns by itself.
     EXPECT_TRUE(waitForPicture(
         window, [](const kroXwdImage& shot) { return tickRows(shot).size() == 2; }, image));
+    // The frame that sees the release shows the grab let go, but the panel gives the keys back
+    // only from the frame after it: an Escape sent before then is the panel's.
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [y](const kroXwdImage& shot) { return columnSpan(shot, y, isSliderGrab).d_first >= 0; },
+        image));
+    const kroXwdImage released = image;
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&released](const kroXwdImage& shot) {
+            for (int row = 0; row < shot.height(); ++row)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (!near(shot.at(x, row), released.at(x, row).d_red,
+                              released.at(x, row).d_green, released.at(x, row).d_blue, 0))
+                        return true;
+            return false;
+        },
+        image))
+        << "no frame after the one that let go of the slider";
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
