@@ -33,3 +33,8 @@ TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev 
 TEST_PACKAGES+=(libx11-dev libxcomposite-dev)
 # The fuzzing build compiles the bone library with clang, whose OpenMP runtime is LLVM's.
 TEST_PACKAGES+=(libomp-dev)
+# The installation test validates the desktop entry; the manual page's test renders it with groff.
+TEST_PACKAGES+=(desktop-file-utils groff-base)
+# Building the Debian package: CPack finds the program's libraries' packages with dpkg-shlibdeps
+# and tells programs from other files with file.
+PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)

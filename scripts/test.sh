@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds with -Werror and runs the suite
-# under a virtual display, runs the benchmarks once briefly, builds it again with AddressSanitizer
-# and UndefinedBehaviorSanitizer and runs it again, then fuzzes the TGA reader for a bounded time.
+# under a virtual display, runs the benchmarks once briefly, builds and checks the Debian package,
+# builds it again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again, then
+# fuzzes the TGA reader for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${TEST_PACKAGES[@]}"
+ensure_packages "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
 jobs=$(nproc)
 # -noreset: the test programs come and go in parallel, and a server that starts over each time
@@ -30,6 +31,9 @@ if grep -q "ERROR OCCURRED" "$bench_log"; then
     echo "A benchmark reported an error." >&2
     exit 1
 fi
+
+echo "== Build the Debian package from a Release build and check it"
+bash scripts/package.sh
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -922,6 +924,55 @@ bool readPNG(const std::string& file, int width, int height, kroXwdImage& image)
                           static_cast<unsigned char>(bytes[i + 2])});
     image.assign(width, height, std::move(pixels));
     return true;
+}
+
+// Installed into a prefix of its own, as a user installs it: every file where the system looks
+// for it, and the program, started through PATH from elsewhere, finds its texture under share/.
+TEST_F(TarvikRun, InstalledIntoAPrefixPutsEveryFileInItsPlaceAndFindsTheTextureUnderShare) {
+    kroTempDirectory prefix;
+    kroChildProcess install(
+        {TARVIK_CMAKE_COMMAND, "--install", TARVIK_BINARY_DIR, "--prefix", prefix.path().string()},
+        "");
+    ASSERT_TRUE(install.waitForExit(kWindowTimeoutMs));
+    ASSERT_EQ(install.exitCode(), 0) << install.standardError();
+
+    const fs::path root = prefix.path();
+    for (const char* file :
+         {"bin/tarvik", "share/tarvik/tentacle.tga", "share/doc/tarvik/README.md",
+          "share/doc/tarvik/LICENSE", "share/man/man6/tarvik.6",
+          "share/applications/tarvik.desktop", "share/icons/hicolor/256x256/apps/tarvik.png"})
+        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+    EXPECT_FALSE(fs::exists(root / "bin/tentacle.tga")) << "only the program goes to bin/";
+    EXPECT_NE(fs::status(root / "bin/tarvik").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    kroXwdImage icon;
+    EXPECT_TRUE(
+        readPNG((root / "share/icons/hicolor/256x256/apps/tarvik.png").string(), 256, 256, icon));
+
+    // The desktop entry is valid and names the installed program and icon.
+    kroChildProcess validate(
+        {"desktop-file-validate", (root / "share/applications/tarvik.desktop").string()}, "");
+    ASSERT_TRUE(validate.waitForExit(kExitTimeoutMs));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.standardOutput() << validate.standardError();
+    EXPECT_EQ(validate.standardOutput() + validate.standardError(), "");
+    std::ifstream entry(root / "share/applications/tarvik.desktop");
+    const std::string text((std::istreambuf_iterator<char>(entry)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nExec=tarvik\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=tarvik\n"), std::string::npos) << text;
+
+    kroTempDirectory workingDirectory;
+    const std::string shot = workingDirectory.file("shot.png");
+    const std::string pathVariable = (root / "bin").string() + ":" + std::getenv("PATH");
+    kroChildProcess demo({"tarvik", "--frames", "3", "--screenshot", shot}, d_server.display(),
+                         workingDirectory.path().string(), pathVariable);
+    // Without its texture the program would wait on the alert.
+    ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs)) << demo.standardError();
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_EQ(demo.standardError(), "");
+    kroXwdImage image;
+    ASSERT_TRUE(readPNG(shot, kWidth, kHeight, image));
+    EXPECT_GT(sceneOf(image).d_coloured, 1000) << describe(sceneOf(image));
 }
 
 TEST_F(TarvikRun, HelpAndVersionGoToStandardOutputWithStatusZeroAndNeedNoDisplay) {

@@ -1,0 +1,59 @@
+// The manual page, as man shows it, against the program's own help: every option, every key and
+// mouse binding of the key table, and the version.
+
+#include "app/kroCommandLine.h"
+#include "app/kroKeyTable.h"
+#include "tests/app/kroXTools.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+const std::string kPage = std::string(TARVIK_SOURCE_DIR) + "/app/tarvik.6";
+
+// The page as text, in one long line a paragraph and every run of white space one space, so
+// that what is looked for is found however the page wraps it.
+std::string renderedPage() {
+    // Lines long enough never to wrap; no hyphenation, no bold or underline.
+    const std::string text = kroXTools::run(
+        "", "groff -man -Tascii -rLL=1000n -rHY=0 -P-c -P-b -P-u -P-o '" + kPage + "'");
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
+    const std::string page = renderedPage();
+    ASSERT_NE(page.find("NAME tarvik"), std::string::npos) << "groff could not render " << kPage;
+    const size_t start = page.find(" OPTIONS ");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find(" KEYS ", start) - start);
+    const std::string usage = kroCommandLine::usage("tarvik");
+    const std::string options = usage.substr(0, usage.find("\nKeys"));
+    std::set<std::string> names;
+    const std::regex option("(^|[ ,])(--?[a-z][a-z-]*)");
+    for (auto it = std::sregex_iterator(options.begin(), options.end(), option);
+         it != std::sregex_iterator(); ++it)
+        names.insert((*it)[2]);
+    EXPECT_GE(names.size(), 10u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::regex_search(section, std::regex(" " + name + "([^a-z-]|$)")))
+            << name << " is in --help but not among the options of app/tarvik.6";
+}
+
+TEST(kroManualPage, ListsEveryKeyAndMouseBindingAsTheHelpDoes) {
+    const std::string page = renderedPage();
+    for (const kroInputHelp& row : kroInputHelpRows())
+        EXPECT_NE(page.find(" " + row.d_input + " " + row.d_help + " "), std::string::npos)
+            << "'" << row.d_input << "  " << row.d_help
+            << "' is in the key table but not so in app/tarvik.6";
+}
+
+TEST(kroManualPage, NamesTheProgramsVersion) {
+    const std::string version = kroCommandLine::version();
+    // "tarvik 1.2.3\n" without the line end.
+    EXPECT_NE(renderedPage().find(version.substr(0, version.size() - 1)), std::string::npos)
+        << version;
+}
+} // namespace
