@@ -1,24 +1,57 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs them on a virtual display, pinned to one core, five
-# repetitions each; prints the median of each benchmark as a table. Installs what is missing.
-# Usage: scripts/bench.sh [Google Benchmark options...], e.g. --benchmark_filter=DemoFrame
+# Builds the benchmarks (Release) and runs them on a virtual display, family by family: the
+# one-thread families pinned to the last core, the thread scaling on every core; five repetitions
+# of each benchmark in random order. Shows each family as it finishes with its medians, and ends
+# with the tables of the README and docs/performance.md (scripts/benchTables.py). Installs what
+# is missing.
+# Usage: scripts/bench.sh [Google Benchmark options...], e.g. --benchmark_min_time=0.01
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${DEMO_PACKAGES[@]}" libbenchmark-dev libgtest-dev util-linux
+ensure_packages "${DEMO_PACKAGES[@]}" libbenchmark-dev util-linux python3
 
 build=build/bench-release
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_TESTS=OFF \
-    -DTARVIK_BUILD_BENCH=ON > "$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
+    -DTARVIK_BUILD_BENCH=ON > "$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
 echo "Building the benchmarks in $build (Release)..."
-cmake --build "$build" -j "$(nproc)" --target tarvik_bench > "$build.build.log" 2>&1 ||
-    { tail -n 50 "$build.build.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target tarvik_bench > "$build/build.log" 2>&1 ||
+    { tail -n 50 "$build/build.log"; exit 1; }
 
+results=$build/results
+rm -rf "$results"
+mkdir -p "$results"
 # The last core: on a shared machine the others are more often busy.
-core=$(( $(nproc) - 1 ))
-echo "Running on core $core; medians of 5 repetitions."
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" taskset -c "$core" \
-    "$build/bench/tarvik_bench" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true \
-    "$@" 2>&1 | grep -E '^(Run on|CPU|  L|Load|-+$|Benchmark|.*_median)' | sed 's/_median / /'
+core=$(( $(nproc --all) - 1 ))
+echo "One-thread families pinned to core $core, thread scaling unpinned; medians of 5 repetitions."
+
+# family <name> <pinned: yes or no> <filter> <title>
+family() {
+    local name=$1 pinned=$2 filter=$3 title=$4
+    local start=$SECONDS
+    local pin=()
+    [ "$pinned" = yes ] && pin=(taskset -c "$core")
+    printf '%-44s' "$title..."
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${pin[@]}" \
+        "$build/bench/tarvik_bench" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json "${options[@]}" \
+        > "$results/$name.log" 2>&1 || { echo; cat "$results/$name.log"; exit 1; }
+    if grep -q "ERROR OCCURRED" "$results/$name.log"; then
+        echo
+        grep "ERROR OCCURRED" "$results/$name.log"
+        exit 1
+    fi
+    echo " $(( SECONDS - start )) s"
+    python3 scripts/benchTables.py --medians "$results/$name.json"
+}
+options=("$@")
+family skin yes '^BM_Skin(Reference)?/preset' "Skinning per preset"
+family growing yes '^BM_SkinReferenceGrowing|^BM_SkinGrowing/sides:[0-9]+/threads:1/' \
+    "Growing meshes, one thread"
+family threads no '^BM_SkinGrowing/sides:(64|256|1024)/' "Thread scaling"
+family drawing yes '^BM_(Render|DemoFrame)' "Drawing and whole frames"
+
+echo
+python3 scripts/benchTables.py "$results"

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Tables of tarvik_bench's medians, from its JSON output (--benchmark_out_format=json).
+
+benchTables.py DIRECTORY        the tables of the README and docs/performance.md, from the
+                                files scripts/bench.sh writes there (skin, growing, threads,
+                                drawing .json); a file that is missing leaves its table out
+benchTables.py --medians FILE   one short line per benchmark of one file
+"""
+
+import json
+import os
+import sys
+
+# The skinning kernels by the benchmark argument that chooses them.
+KERNELS = {("avx2", 0): "SSE2", ("avx2", 1): "AVX2",
+           ("simd", 0): "portable", ("simd", 1): "SSE2", ("simd", 2): "AVX2"}
+KERNEL_ORDER = ["portable", "SSE2", "AVX2"]
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def medians(path):
+    """The median rows of a file: (family, arguments, row) with arguments a dict of name to int."""
+    with open(path) as file:
+        data = json.load(file)
+    rows = []
+    for row in data.get("benchmarks", []):
+        if row.get("aggregate_name") != "median" or row.get("error_occurred"):
+            continue
+        parts = row["run_name"].split("/")
+        arguments = {}
+        for index, part in enumerate(parts[1:]):
+            # "preset:3" for a named argument, "3" for an unnamed one; "real_time" is no argument.
+            name, _, value = part.rpartition(":")
+            if value.isdigit():
+                arguments[name or f"#{index}"] = int(value)
+        rows.append((parts[0], arguments, row))
+    # Repetitions run in random order; the tables list them as the program registers them.
+    rows.sort(key=lambda entry: (entry[0], sorted(entry[1].items())))
+    return rows
+
+
+def label(family, arguments):
+    """The benchmark's name: named arguments as name:value, unnamed ones as their value."""
+    return family + "".join(f"/{v}" if k.startswith("#") else f"/{k}:{v}"
+                            for k, v in arguments.items())
+
+
+def seconds(row):
+    return row["real_time"] * UNIT_SECONDS[row["time_unit"]]
+
+
+def duration(value):
+    """A time in seconds with three significant digits and a unit that fits."""
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
+        if value >= scale:
+            return f"{value / scale:.3g} {unit}"
+    return f"{value / 1e-9:.3g} ns"
+
+
+def count(value):
+    """A whole number with thin groups of three, as the tables write them."""
+    return f"{int(round(value)):,}".replace(",", " ")
+
+
+def per_vertex(row):
+    return f"{seconds(row) / row['vertices'] * 1e9:.3g} ns/vertex"
+
+
+def ratio(value):
+    return f"{value:.2g}" if value < 10 else f"{value:.0f}"
+
+
+def table(header, lines):
+    out = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    out += ["| " + " | ".join(line) + " |" for line in lines]
+    return "\n".join(out)
+
+
+def skin_table(rows):
+    reference = {a["preset"]: r for f, a, r in rows if f == "BM_SkinReference"}
+    kernels = {}
+    for family, arguments, row in rows:
+        if family != "BM_Skin":
+            continue
+        for (name, value), kernel in KERNELS.items():
+            if arguments.get(name) == value:
+                kernels.setdefault(kernel, {})[arguments["preset"]] = row
+    shown = [k for k in KERNEL_ORDER if k in kernels]
+    header = ["Preset (vertices)", "Reference"]
+    for kernel in shown:
+        header += [kernel, "×"]
+    lines = []
+    for preset in sorted(reference):
+        line = [f"{preset} ({count(reference[preset]['vertices'])})",
+                duration(seconds(reference[preset]))]
+        for kernel in shown:
+            row = kernels[kernel].get(preset)
+            line += [duration(seconds(row)), ratio(row["x_reference"])] if row else ["—", "—"]
+        lines.append(line)
+    return ("Skinning on one thread against the reference (× from the same run):\n\n"
+            + table(header, lines))
+
+
+def growing_table(rows):
+    reference = {a["sides"]: r for f, a, r in rows if f == "BM_SkinReferenceGrowing"}
+    skin = {a["sides"]: r for f, a, r in rows
+            if f == "BM_SkinGrowing" and a.get("threads") == 1}
+    lines = []
+    for sides in sorted(skin):
+        row = skin[sides]
+        line = [str(sides), count(row["vertices"])]
+        line.append(per_vertex(reference[sides]) if sides in reference else "—")
+        line += [per_vertex(row), ratio(row["x_reference"])]
+        lines.append(line)
+    return ("Growing meshes, one thread:\n\n"
+            + table(["Sides", "Vertices", "Reference", "`skin`", "×"], lines))
+
+
+def thread_table(rows):
+    by_size = {}
+    for family, arguments, row in rows:
+        if family == "BM_SkinGrowing" and "threads" in arguments:
+            by_size.setdefault(arguments["sides"], {})[arguments["threads"]] = row
+    threads = sorted({t for runs in by_size.values() for t in runs})
+    header = ["Vertices"] + [f"{t} thread{'s' if t > 1 else ''}" for t in threads]
+    lines = []
+    for sides in sorted(by_size):
+        runs = by_size[sides]
+        vertices = count(next(iter(runs.values()))["vertices"])
+        lines.append([vertices] + [duration(seconds(runs[t])) if t in runs else "—"
+                                   for t in threads])
+    if by_size:
+        largest = by_size[max(by_size)]
+        vertices = count(next(iter(largest.values()))["vertices"])
+        lines.append([f"{vertices}, × reference"]
+                     + [ratio(largest[t]["x_reference"]) if t in largest else "—"
+                        for t in threads])
+        if 1 in largest:
+            one = seconds(largest[1])
+            lines.append([f"{vertices}, × one thread"]
+                         + [ratio(one / seconds(largest[t])) if t in largest else "—"
+                            for t in threads])
+    return "Thread scaling, wall-clock time, not pinned:\n\n" + table(header, lines)
+
+
+def drawing_table(rows):
+    lines = []
+    for family, arguments, row in rows:
+        name = label(family, arguments)
+        rate = f"{row['frames/s']:.0f}" if "frames/s" in row else "—"
+        lines.append([f"`{name}`", duration(seconds(row)), rate])
+    return "Drawing and whole frames:\n\n" + table(["Benchmark", "Time", "Frames a second"], lines)
+
+
+def main(arguments):
+    if len(arguments) == 2 and arguments[0] == "--medians":
+        for family, args, row in medians(arguments[1]):
+            name = label(family, args)
+            extra = f"  × {ratio(row['x_reference'])}" if "x_reference" in row else ""
+            print(f"    {name:<40} {duration(seconds(row)):>10}{extra}")
+        return 0
+    if len(arguments) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    directory = arguments[0]
+    tables = [("skin", skin_table), ("growing", growing_table), ("threads", thread_table),
+              ("drawing", drawing_table)]
+    shown = []
+    for name, make in tables:
+        path = os.path.join(directory, name + ".json")
+        if os.path.exists(path):
+            shown.append(make(medians(path)))
+    print("\n\n".join(shown))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
