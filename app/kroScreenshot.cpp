@@ -1,9 +1,12 @@
 #include "app/kroScreenshot.h"
 
+#include "app/kroPrintable.h"
+#include "image/kroFileSaver.h"
 #include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 void kroScreenshot::capture() {
     GLint viewport[4] = {0, 0, 0, 0};
@@ -29,11 +32,18 @@ void kroScreenshot::capture() {
 
 bool kroScreenshot::write(const std::string& path) {
     KRO_ASSERT(d_width > 0 && d_height > 0);
+    d_error.clear();
+    // The whole picture is encoded before the file is touched.
     kroPNGWriter writer;
-    if (writer.write(path, d_width, d_height, d_pixels.data(), kroPNGWriter::RowOrder::BottomUp)) {
-        d_error.clear();
-        return true;
+    std::vector<unsigned char> png;
+    if (!writer.encode(d_width, d_height, d_pixels.data(), kroPNGWriter::RowOrder::BottomUp, png)) {
+        d_error = "cannot write " + kroPrintable(path) + ": " + writer.error();
+        return false;
     }
-    d_error = "cannot write " + path + ": " + writer.error();
-    return false;
+    kroFileSaver saver;
+    const bool saved = path == "-" ? saver.saveToDescriptor(STDOUT_FILENO, png.data(), png.size())
+                                   : saver.save(path, png.data(), png.size());
+    if (!saved)
+        d_error = "cannot write " + kroPrintable(path) + ": " + saver.error();
+    return saved;
 }

@@ -15,7 +15,9 @@ public:
     // RGB, three bytes a pixel, rows from the bottom as GL gives them.
     const std::vector<unsigned char>& pixels() const { return d_pixels; }
 
-    // After capture: false when the file cannot be written, with error() saying why.
+    // After capture: the picture as a PNG file under path, written as kroFileSaver writes;
+    // "-" is the standard output. False when it cannot be written, with error() saying why
+    // ("cannot write NAME: reason", the name's control characters escaped).
     bool write(const std::string& path);
     const std::string& error() const { return d_error; }
 

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1214,13 +1216,65 @@ TEST_F(TarvikRun, EveryPresetCanBeShownFirst) {
 
 TEST_F(TarvikRun, AScreenshotThatCannotBeWrittenEndsWithStatusOneAndSaysWhy) {
     kroTempDirectory directory;
-    const std::string file = (directory.path() / "missing" / "out.png").string();
-    const auto demo = startWith({"--frames", "2", "--screenshot", file});
-    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
-    EXPECT_EQ(demo->exitCode(), 1);
-    EXPECT_EQ(demo->standardError().rfind("tarvik: cannot write " + file + ": ", 0), 0u)
-        << demo->standardError();
-    EXPECT_FALSE(fs::exists(file));
+    const std::string missing = (directory.path() / "missing").string();
+    const std::string fifo = (directory.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string d_file;
+        std::string d_error; // after "tarvik: cannot write "
+    };
+    const Case cases[] = {
+        {missing + "/out.png", missing + "/out.png: No such file or directory\n"},
+        // A full disk in the system's words, not libpng's "Write Error".
+        {"/dev/full", "/dev/full: No space left on device\n"},
+        // A pipe nobody reads hung the program for good.
+        {fifo, fifo + ": no process opened the pipe for reading within 3000 ms\n"},
+        // A name cannot fake a line of its own or drive the terminal.
+        {missing + "/a\ntarvik: \x1b[1mfine",
+         missing + "/a\\ntarvik: \\e[1mfine: No such file or directory\n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_file);
+        const auto demo = startWith({"--frames", "2", "--screenshot", entry.d_file});
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(demo->exitCode(), 1);
+        EXPECT_EQ(demo->standardError(), "tarvik: cannot write " + entry.d_error);
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+}
+
+TEST_F(TarvikRun, AScreenshotToTheStandardOutputKeepsWhatTheShellWroteThereBefore) {
+    // Reopened, /dev/stdout started at the beginning of a file opened with >> and truncated the
+    // file a shell group writes to; "-" names the standard output too.
+    kroTempDirectory directory;
+    const std::string log = (directory.path() / "log").string();
+    const std::string group = (directory.path() / "group").string();
+    const std::string tarvik = TARVIK_EXECUTABLE;
+    for (const char* name : {"/dev/stdout", "-"}) {
+        SCOPED_TRACE(name);
+        const std::string run = "'" + tarvik + "' --frames 2 --screenshot " + name;
+        const std::string script = "printf 'log\\n' > '" + log + "' && " + run + " >> '" + log +
+                                   "' && { echo header; " + run + "; echo trailer; } > '" + group +
+                                   "'";
+        kroChildProcess shell({"sh", "-c", script}, d_server.display());
+        ASSERT_TRUE(shell.waitForExit(2 * kWindowTimeoutMs));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.standardError();
+        const std::string png = "\x89PNG\r\n\x1a\n";
+        std::ifstream logFile(log, std::ios::binary);
+        const std::string logged((std::istreambuf_iterator<char>(logFile)), {});
+        EXPECT_EQ(logged.substr(0, 4 + png.size()), "log\n" + png);
+        std::ifstream groupFile(group, std::ios::binary);
+        const std::string grouped((std::istreambuf_iterator<char>(groupFile)), {});
+        EXPECT_EQ(grouped.substr(0, 7 + png.size()), "header\n" + png);
+        ASSERT_GT(grouped.size(), 8u);
+        EXPECT_EQ(grouped.substr(grouped.size() - 8), "trailer\n");
+        // What lies between is the whole picture.
+        const std::string picture = (directory.path() / "picture.png").string();
+        std::ofstream(picture, std::ios::binary) << logged.substr(4);
+        kroXwdImage shot;
+        EXPECT_TRUE(readPNG(picture, kWidth, kHeight, shot));
+    }
 }
 
 TEST_F(TarvikRun, AScreenshotThroughALinkToStandardOutputGoesThereAndLeavesTheLink) {

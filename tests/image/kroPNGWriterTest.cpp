@@ -37,6 +37,16 @@ kroBytes flipped(const kroBytes& rgb) {
     return result;
 }
 
+// A hidden name in the directory, which only a temporary file the writer left behind has;
+// empty when there is none.
+std::string leftOver(const kroTempDirectory& directory) {
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(directory.path()))
+        if (entry.path().filename().string()[0] == '.')
+            return entry.path().filename().string();
+    return "";
+}
+
 class kroPNGWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,7 +91,7 @@ TEST_F(kroPNGWriterTest, WritesRowsFromTheTopWhicheverOrderTheyCameIn) {
         EXPECT_TRUE(writer.error().empty());
         EXPECT_EQ(sizeOf(path), "PNG 7x5 srgb");
         EXPECT_EQ(pixelsOf(path), picture);
-        EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+        EXPECT_EQ(leftOver(d_dir), "");
     }
 }
 
@@ -108,7 +118,7 @@ TEST_F(kroPNGWriterTest, FailsWithAReasonAndLeavesNothingBehind) {
         EXPECT_FALSE(
             writer.write(path, kWidth, kHeight, picture.data(), kroPNGWriter::RowOrder::TopDown));
         EXPECT_FALSE(writer.error().empty());
-        EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+        EXPECT_EQ(leftOver(d_dir), "");
     }
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     // A writer that failed once writes the next file and forgets the error.
@@ -167,7 +177,7 @@ TEST_F(kroPNGWriterTest, WritesThroughANameThatIsNoPlainFileAndLeavesItAsItWas) 
     EXPECT_FALSE(fullWriter.error().empty());
     EXPECT_TRUE(fs::is_symlink(full));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_FALSE(fs::exists(full + ".partial"));
+    EXPECT_EQ(leftOver(d_dir), "");
 }
 
 TEST(kroPNGWriterDeathTest, RefusesAnEmptyPicture) {
