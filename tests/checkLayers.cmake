@@ -2,6 +2,8 @@
 # math; scene and image, each on math only; bones on math and scene, and in its sources also on
 # image; demo on all of those; app on everything. No library includes the tests or benchmarks.
 #
+# Within app/, no two units include each other (see the end).
+#
 # Usage: cmake -DROOT=<repository root> -P checkLayers.cmake
 
 cmake_minimum_required(VERSION 3.16)
@@ -45,6 +47,37 @@ foreach(folder math scene image bones demo app)
                 math(EXPR failures "${failures} + 1")
             endif()
         endforeach()
+    endforeach()
+endforeach()
+
+# Within app/ the calls go one way: no two units (a header and its source) include each other.
+# The program's own unit, Tarvik, is included by main.cpp alone: the units it uses are handed
+# what they need, rather than reaching back for it.
+file(GLOB app_files RELATIVE ${ROOT}/app ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
+set(app_units)
+foreach(file IN LISTS app_files)
+    get_filename_component(unit ${file} NAME_WE)
+    file(STRINGS ${ROOT}/app/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/")
+    foreach(line IN LISTS includes)
+        string(REGEX MATCH "app/([A-Za-z_]+)\\.h" ignored "${line}")
+        set(included ${CMAKE_MATCH_1})
+        if(NOT included STREQUAL unit)
+            list(APPEND uses_${unit} ${included})
+            list(APPEND app_units ${unit})
+            if(included STREQUAL "Tarvik" AND NOT file STREQUAL "main.cpp")
+                message("app/${file} includes app/Tarvik.h, which only main.cpp may include")
+                math(EXPR failures "${failures} + 1")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES app_units)
+foreach(unit IN LISTS app_units)
+    foreach(used IN LISTS uses_${unit})
+        if(unit STRLESS used AND unit IN_LIST uses_${used})
+            message("app/: ${unit} and ${used} include each other")
+            math(EXPR failures "${failures} + 1")
+        endif()
     endforeach()
 endforeach()
 
