@@ -11,7 +11,7 @@ ensure_packages "${TEST_PACKAGES[@]}"
 build=build/fuzz
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVIK_FUZZ=ON -DTARVIK_BUILD_BENCH=OFF > "$build.configure.log" 2>&1 ||
+    -DTARVIK_FUZZ=ON -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=OFF > "$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target fuzz_targa_loader make_fuzz_seeds
 

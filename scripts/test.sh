@@ -14,7 +14,9 @@ jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 echo "== Build with -Werror and test"
-cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON
+# ON: a library missing here fails the configure step instead of leaving its part untested.
+cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON \
+    -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=ON
 cmake --build build/werror -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/werror --output-on-failure -j "$jobs"
 # The skinning tests again as on a machine of 64 cores: the thread cap then exceeds what any
@@ -38,7 +40,7 @@ bash scripts/package.sh
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
-    -DTARVIK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build/sanitize -j "$jobs"
 # The GL driver and X libraries keep allocations of their own until exit; only those are
