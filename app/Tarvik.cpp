@@ -300,6 +300,7 @@ void showFrame() {
         demoScene()->selectPreset(d_demoRun.firstPresetIndex());
     }
     const double frameStart = frameClock();
+    d_demoRun.frameStarting();
     drawFrame();
     drawPanel(frameStart);
     // Everything the frame shows is drawn by now.

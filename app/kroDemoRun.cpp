@@ -1,5 +1,7 @@
 #include "app/kroDemoRun.h"
 
+#include <cstdio>
+
 kroDemoRun::kroDemoRun(const kroCommandLineOptions& options, int frameCap)
     : d_options(options), d_pacer(frameCap) {}
 
@@ -7,6 +9,13 @@ int kroDemoRun::frameCap(const kroCommandLineOptions& options, bool verticalSync
     if (options.d_framesPerSecond)
         return *options.d_framesPerSecond;
     return verticalSyncGranted ? 0 : kDefaultFramesPerSecond;
+}
+
+void kroDemoRun::frameStarting() {
+    if (isLastFrame() && !d_options.d_screenshot.empty() && !d_screenshot.prepare())
+        std::fputs("tarvik: no off-screen framebuffer (GL_EXT_framebuffer_object); the "
+                   "screenshot is read from the window, which holds only what can be seen\n",
+                   stderr);
 }
 
 void kroDemoRun::frameDrawn() {

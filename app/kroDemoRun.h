@@ -36,6 +36,10 @@ public:
 
     // Returns when the next frame may start.
     void waitForNextFrame() { d_pacer.waitForNextFrame(); }
+    // Before a frame is drawn: the last frame of a run with a screenshot is drawn off-screen
+    // where the context can (see kroScreenshot), else a line on standard error says the
+    // picture comes from the window's back buffer. Needs the window's context.
+    void frameStarting();
     // After a frame is drawn into the back buffer, before the swap: the last frame of a run
     // with a screenshot is read back. Needs the window's context.
     void frameDrawn();

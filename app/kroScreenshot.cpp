@@ -8,6 +8,14 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+bool kroScreenshot::prepare() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    return d_frame.bind(viewport[0] + viewport[2], viewport[1] + viewport[3]);
+}
+
 void kroScreenshot::capture() {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -15,10 +23,13 @@ void kroScreenshot::capture() {
     d_height = viewport[3];
     d_pixels.assign(static_cast<size_t>(d_width) * static_cast<size_t>(d_height) * 3, 0);
 
-    // The read buffer is pixel-mode state; the pack settings are client state.
+    const bool offscreen = d_frame.bound();
+    // The read buffer is pixel-mode state, and a framebuffer object's own: a new one reads its
+    // only colour buffer, and GL_BACK is no buffer of it. The pack settings are client state.
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glReadBuffer(GL_BACK);
+    if (!offscreen)
+        glReadBuffer(GL_BACK);
     // Rows of three-byte pixels are packed; the default alignment of 4 would pad them.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -26,6 +37,47 @@ void kroScreenshot::capture() {
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glReadPixels(viewport[0], viewport[1], d_width, d_height, GL_RGB, GL_UNSIGNED_BYTE,
                  d_pixels.data());
+    glPopClientAttrib();
+    if (offscreen) {
+        // The read buffer goes back to the window's framebuffer's value with it.
+        d_frame.release();
+        glPopAttrib();
+        showInWindow(viewport);
+    } else {
+        glPopAttrib();
+    }
+}
+
+void kroScreenshot::showInWindow(const int viewport[4]) const {
+    // Whatever the frame left on that would change a pixel on its way (depth, texture,
+    // blending, scissor and the like) is off for the copy.
+    glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_PIXEL_MODE_BIT | GL_VIEWPORT_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (const GLenum capability :
+         {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_BLEND, GL_ALPHA_TEST,
+          GL_SCISSOR_TEST, GL_FOG, GL_COLOR_LOGIC_OP, GL_DITHER, GL_LIGHTING})
+        glDisable(capability);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDrawBuffer(GL_BACK);
+    glPixelZoom(1.0f, 1.0f);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    // With identity matrices, (-1, -1) is the viewport's lower left corner.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2i(-1, -1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glDrawPixels(d_width, d_height, GL_RGB, GL_UNSIGNED_BYTE, d_pixels.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
 }

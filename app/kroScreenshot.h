@@ -1,14 +1,25 @@
 #ifndef KRO_SCREENSHOT_H
 #define KRO_SCREENSHOT_H
 
+#include "app/kroOffscreenFrame.h"
+
 #include <string>
 #include <vector>
 
-// A frame as drawn: the back buffer of the current context read after drawing and before the
-// swap, whose contents are undefined afterwards; written later as a PNG file.
+// A frame as drawn, written later as a PNG file. Drawn into a framebuffer of the program's own
+// where the context offers one (prepare), so that a window that is covered or off the screen
+// still gives the whole picture; otherwise the back buffer of the window is read after drawing
+// and before the swap, whose contents are undefined afterwards.
 class kroScreenshot {
 public:
-    // Reads the viewport's pixels from the back buffer. Leaves the GL state as it found it.
+    // Before the frame is drawn: binds an off-screen framebuffer as large as the viewport
+    // reaches, for the frame to be drawn into. False when the context offers none; the frame
+    // then goes to the window's back buffer as usual.
+    bool prepare();
+    // Reads the viewport's pixels from the frame prepare bound, then puts them into the
+    // window's back buffer at the viewport, binds the window's framebuffer again and deletes
+    // the other, so that the window shows the same frame; without it, reads the back buffer.
+    // Leaves the GL state as it found it.
     void capture();
     int width() const { return d_width; }
     int height() const { return d_height; }
@@ -22,6 +33,9 @@ public:
     const std::string& error() const { return d_error; }
 
 private:
+    void showInWindow(const int viewport[4]) const;
+
+    kroOffscreenFrame d_frame;
     int d_width = 0;
     int d_height = 0;
     std::vector<unsigned char> d_pixels;

@@ -1,8 +1,10 @@
 #include "app/kroScreenshot.h"
+#include "app/kroOffscreenFrame.h"
 
 #include "tests/support/kroGLTestContext.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,5 +72,56 @@ TEST_F(kroScreenshotGL, ReadsTheViewportOfTheBackBufferRowsFromTheBottom) {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+TEST_F(kroScreenshotGL, AFramePreparedOffScreenIsReadThereAndShownInTheWindowAsWell) {
+    constexpr int kSize = kroGLTestContext::kWidth;
+    kroScreenshot shot;
+    glViewport(10, 20, 37, 30);
+    if (!kroOffscreenFrame::offered())
+        GTEST_SKIP() << "the driver offers no GL_EXT_framebuffer_object";
+    // The window's back buffer holds blue before; the frame is drawn where prepare says.
+    glEnable(GL_SCISSOR_TEST);
+    fill(0, 0, kSize, kSize, 0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(shot.prepare());
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    EXPECT_NE(framebuffer, 0);
+    fill(10, 20, 37, 30, 0.2f, 0.2f, 0.2f);
+    fill(10, 20, 1, 1, 1.0f, 0.0f, 0.0f);
+    fill(46, 49, 1, 1, 0.0f, 1.0f, 0.0f);
+    // What the frame leaves on, which the copy into the window must not apply.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    shot.capture();
+
+    ASSERT_EQ(shot.width(), 37);
+    ASSERT_EQ(shot.height(), 30);
+    EXPECT_EQ(at(shot, 0, 0), (Pixel{255, 0, 0}));
+    EXPECT_EQ(at(shot, 36, 29), (Pixel{0, 255, 0}));
+    EXPECT_EQ(at(shot, 1, 0), (Pixel{51, 51, 51}));
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    EXPECT_EQ(framebuffer, 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 10);
+    EXPECT_EQ(viewport[2], 37);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+
+    // The window's back buffer got the same frame, and kept its blue outside the viewport.
+    kroScreenshot window;
+    window.capture();
+    EXPECT_EQ(window.pixels(), shot.pixels());
+    glViewport(0, 0, kSize, kSize);
+    unsigned char outside[3] = {0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(5, 5, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, outside);
+    EXPECT_EQ((Pixel{outside[0], outside[1], outside[2]}), (Pixel{0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

@@ -1151,6 +1151,22 @@ TEST_F(TarvikRun, AnUnusableThreadCapIsNamedOnceOnStandardErrorAndTheRunGoesOn) 
     }
 }
 
+TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWithANote) {
+    kroTempDirectory directory;
+    const std::string file = (directory.path() / "shot.png").string();
+    kroChildProcess demo({"env", "MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object",
+                          TARVIK_EXECUTABLE, "--frames", "2", "--screenshot", file},
+                         d_server.display());
+    ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+    EXPECT_EQ(demo.standardError(),
+              "tarvik: no off-screen framebuffer (GL_EXT_framebuffer_object); the screenshot is "
+              "read from the window, which holds only what can be seen\n");
+    kroXwdImage shot;
+    ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
+    EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
+}
+
 TEST_F(TarvikRun, ScreenshotIsTheLastFrameAsTheWindowShowedIt) {
     kroTempDirectory directory;
     const std::string file = (directory.path() / "out.png").string();

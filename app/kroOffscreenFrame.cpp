@@ -1,0 +1,126 @@
+#include "app/kroOffscreenFrame.h"
+
+#include "math/kroAssert.h"
+
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+// The extension's entry points, looked up in the current context's driver.
+struct FramebufferFunctions {
+    PFNGLGENFRAMEBUFFERSEXTPROC d_genFramebuffers;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC d_deleteFramebuffers;
+    PFNGLBINDFRAMEBUFFEREXTPROC d_bindFramebuffer;
+    PFNGLGENRENDERBUFFERSEXTPROC d_genRenderbuffers;
+    PFNGLDELETERENDERBUFFERSEXTPROC d_deleteRenderbuffers;
+    PFNGLBINDRENDERBUFFEREXTPROC d_bindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEEXTPROC d_renderbufferStorage;
+    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC d_framebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC d_checkFramebufferStatus;
+};
+
+template <typename Function>
+Function entryPoint(const char* name) {
+    return reinterpret_cast<Function>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
+}
+
+const FramebufferFunctions& functions() {
+    static const FramebufferFunctions table = {
+        entryPoint<PFNGLGENFRAMEBUFFERSEXTPROC>("glGenFramebuffersEXT"),
+        entryPoint<PFNGLDELETEFRAMEBUFFERSEXTPROC>("glDeleteFramebuffersEXT"),
+        entryPoint<PFNGLBINDFRAMEBUFFEREXTPROC>("glBindFramebufferEXT"),
+        entryPoint<PFNGLGENRENDERBUFFERSEXTPROC>("glGenRenderbuffersEXT"),
+        entryPoint<PFNGLDELETERENDERBUFFERSEXTPROC>("glDeleteRenderbuffersEXT"),
+        entryPoint<PFNGLBINDRENDERBUFFEREXTPROC>("glBindRenderbufferEXT"),
+        entryPoint<PFNGLRENDERBUFFERSTORAGEEXTPROC>("glRenderbufferStorageEXT"),
+        entryPoint<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>("glFramebufferRenderbufferEXT"),
+        entryPoint<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>("glCheckFramebufferStatusEXT"),
+    };
+    return table;
+}
+
+bool complete(const FramebufferFunctions& table) {
+    return table.d_genFramebuffers && table.d_deleteFramebuffers && table.d_bindFramebuffer &&
+           table.d_genRenderbuffers && table.d_deleteRenderbuffers && table.d_bindRenderbuffer &&
+           table.d_renderbufferStorage && table.d_framebufferRenderbuffer &&
+           table.d_checkFramebufferStatus;
+}
+} // namespace
+
+bool kroOffscreenFrame::offered() {
+    const char* const pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (pExtensions == nullptr)
+        return false;
+    // Whole names only.
+    std::istringstream words(pExtensions);
+    std::string word;
+    while (words >> word)
+        if (word == "GL_EXT_framebuffer_object")
+            return complete(functions());
+    return false;
+}
+
+kroOffscreenFrame::~kroOffscreenFrame() {
+    release();
+}
+
+kroOffscreenFrame::kroOffscreenFrame(kroOffscreenFrame&& other) noexcept
+    : d_framebuffer(other.d_framebuffer), d_colour(other.d_colour), d_depth(other.d_depth) {
+    other.d_framebuffer = other.d_colour = other.d_depth = 0;
+}
+
+kroOffscreenFrame& kroOffscreenFrame::operator=(kroOffscreenFrame&& other) noexcept {
+    if (this != &other) {
+        release();
+        d_framebuffer = other.d_framebuffer;
+        d_colour = other.d_colour;
+        d_depth = other.d_depth;
+        other.d_framebuffer = other.d_colour = other.d_depth = 0;
+    }
+    return *this;
+}
+
+bool kroOffscreenFrame::bind(int width, int height) {
+    KRO_ASSERT(width > 0 && height > 0);
+    release();
+    if (!offered())
+        return false;
+    const FramebufferFunctions& gl = functions();
+    // A failed allocation is left for the status check to find; errors from before are not
+    // this object's.
+    gl.d_genRenderbuffers(1, &d_colour);
+    gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, d_colour);
+    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
+    gl.d_genRenderbuffers(1, &d_depth);
+    gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, d_depth);
+    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+    gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
+    gl.d_genFramebuffers(1, &d_framebuffer);
+    gl.d_bindFramebuffer(GL_FRAMEBUFFER_EXT, d_framebuffer);
+    gl.d_framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                 d_colour);
+    gl.d_framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 d_depth);
+    if (gl.d_checkFramebufferStatus(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void kroOffscreenFrame::release() {
+    if (d_framebuffer == 0 && d_colour == 0 && d_depth == 0)
+        return;
+    const FramebufferFunctions& gl = functions();
+    gl.d_bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+    if (d_framebuffer != 0)
+        gl.d_deleteFramebuffers(1, &d_framebuffer);
+    if (d_colour != 0)
+        gl.d_deleteRenderbuffers(1, &d_colour);
+    if (d_depth != 0)
+        gl.d_deleteRenderbuffers(1, &d_depth);
+    d_framebuffer = d_colour = d_depth = 0;
+}
