@@ -155,6 +155,11 @@ TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
     kroTextureObject* const pTexture = d_pTexture;
     // The build puts no texture beside the test program, the second place looked at.
     const std::string beside = std::string(TARVIK_TEST_BINARY_DIR) + "/tentacle.tga";
+    // Then the installed data directory beside the test program's, where there is none either.
+    const std::string binaryDirectory = TARVIK_TEST_BINARY_DIR;
+    const std::string installed =
+        binaryDirectory.substr(0, binaryDirectory.rfind('/') + 1) + "share/tarvik/tentacle.tga";
+    ASSERT_NE(access(installed.c_str(), F_OK), 0) << installed;
     ASSERT_NE(access(beside.c_str(), F_OK), 0) << beside;
     for (const std::string& missing :
          {std::string("/nonexistent/tarvik"), "/" + std::string(5000, 'n') + "/tarvik"}) {
@@ -165,6 +170,7 @@ TEST_F(TarvikScene, CreateSceneWithoutTheTextureFailsAndCreatesNothing) {
         const std::string first = missing.substr(0, missing.rfind('/') + 1) + "tentacle.tga";
         EXPECT_NE(error.find(first), std::string::npos) << error;
         EXPECT_NE(error.find(beside), std::string::npos) << error;
+        EXPECT_NE(error.find(installed), std::string::npos) << error;
         EXPECT_EQ(d_pTentacle1, pShown);
         EXPECT_EQ(d_pTexture, pTexture);
         EXPECT_EQ(d_pBoneSystem, pShown);
