@@ -116,22 +116,24 @@ void BM_SkinReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 
-// One thread, with the SSE2 kernels of every x86-64 (avx2:0) and with the AVX2 kernels where the
-// machine has them (avx2:1).
+// One thread, with each kernel set the machine has: simd is kroSkinTable::Simd's number, 0 the
+// portable kernels, 1 SSE2 and 2 AVX2 (x86-64).
 void BM_Skin(benchmark::State& state) {
-    kroSkinTable::allowAvx2(state.range(1) != 0);
+    const kroSkinTable::Simd before = kroSkinTable::simd();
+    kroSkinTable::useSimd(static_cast<kroSkinTable::Simd>(state.range(1)));
     runSkin(state, *makeWaving(presetOf(state)), 1);
-    kroSkinTable::allowAvx2(true);
+    kroSkinTable::useSimd(before);
 }
-// The AVX2 rows only where the machine runs them.
 void skinArguments(benchmark::internal::Benchmark* pBenchmark) {
     for (long preset = 1; preset <= kroPresetCount; ++preset) {
-        pBenchmark->Args({preset, 0});
-        if (kroSkinTable::usesAvx2())
-            pBenchmark->Args({preset, 1});
+        for (kroSkinTable::Simd simd : {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2,
+                                        kroSkinTable::Simd::kAvx2}) {
+            if (kroSkinTable::hasSimd(simd))
+                pBenchmark->Args({preset, static_cast<long>(simd)});
+        }
     }
 }
-BENCHMARK(BM_Skin)->Apply(skinArguments)->ArgNames({"preset", "avx2"});
+BENCHMARK(BM_Skin)->Apply(skinArguments)->ArgNames({"preset", "simd"});
 
 void BM_SkinReferenceGrowing(benchmark::State& state) {
     runReference(state, *makeWaving(grownOf(state)));

@@ -57,11 +57,25 @@ public:
     // is named in a warning on standard error, once.
     static int threadCap();
 
-    // Whether skinning runs the AVX2 kernels: on a machine that has AVX2, unless they were
-    // turned off. Turning them off (tests, benchmarks) runs the SSE2 kernels of every x86-64,
-    // which give the same bits.
-    static bool usesAvx2();
-    static void allowAvx2(bool allowed);
+    // The instruction sets skinning can run, all giving the same bits: the generic vector
+    // kernels that every machine runs (NEON on arm64, the compiler's SSE2 on x86-64), and on
+    // x86-64 the SSE2 kernels of every such machine and the AVX2 ones.
+    enum class Simd { kPortable, kSse2, kAvx2 };
+    // Whether this build on this machine can run the set.
+    static bool hasSimd(Simd simd);
+    // The fastest set this machine has.
+    static Simd bestSimd();
+    // The set every table skins with: the one useSimd chose last, or else TARVIK_SIMD's from
+    // the environment (read on first use, see simdFromText).
+    static Simd simd();
+    // Skins with the set from now on (tests, benchmarks). One the machine lacks gives a line on
+    // standard error and the best set; returns the set now in use.
+    static Simd useSimd(Simd simd);
+    // "portable", "sse2" or "avx2", as TARVIK_SIMD names them.
+    static const char* simdName(Simd simd);
+    // The set TARVIK_SIMD's text names; none (null or empty) is the best set. A name that is
+    // none of them, or a set the machine lacks, gives one line on standard error and the best.
+    static Simd simdFromText(const char* pText);
 
     // Consecutive vertices bound to the same bones in the same order: d_slotCount bones from
     // d_slotBegin of the run bones. What the frame reads of its vertices lies in blocks of

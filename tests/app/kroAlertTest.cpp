@@ -54,11 +54,11 @@ public:
                   std::fprintf(stderr, "no alert window named %s appeared\n", title.c_str());
                   std::_Exit(1);
               }
-              // Wait for the first picture: the window is mapped before it is drawn.
+              // Wait for a picture with all the buttons: the window is mapped before it is drawn.
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-              while (
-                  std::chrono::steady_clock::now() < deadline &&
-                  (!kroXTools::screenshot(display, window, d_image) || buttonsOf(d_image).empty()))
+              while (std::chrono::steady_clock::now() < deadline &&
+                     (!kroXTools::screenshot(display, window, d_image) ||
+                      buttonsOf(d_image).size() != buttons))
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
               d_name = kroXTools::windowName(display, window);
               act(display, window, d_image);

@@ -55,6 +55,9 @@ long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
     return -1;
 }
 
+constexpr kroSkinTable::Simd kSimds[] = {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2,
+                                         kroSkinTable::Simd::kAvx2};
+
 // Skins with every kernel set and the given thread counts and expects the scalar arithmetic's
 // bits from each.
 void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
@@ -62,11 +65,14 @@ void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
     std::vector<float> expectedPositions;
     std::vector<float> expectedNormals;
     kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
-    for (bool avx2 : {false, true}) {
-        kroSkinTable::allowAvx2(avx2);
+    const kroSkinTable::Simd before = kroSkinTable::simd();
+    for (kroSkinTable::Simd simd : kSimds) {
+        if (!kroSkinTable::hasSimd(simd))
+            continue;
+        kroSkinTable::useSimd(simd);
         for (int threads : threadCounts) {
-            SCOPED_TRACE(::testing::Message() << (kroSkinTable::usesAvx2() ? "AVX2" : "SSE2")
-                                              << ", " << threads << " threads");
+            SCOPED_TRACE(::testing::Message()
+                         << kroSkinTable::simdName(simd) << ", " << threads << " threads");
             mesh.setSkinThreads(threads);
             std::vector<float> positions;
             std::vector<float> normals;
@@ -75,7 +81,7 @@ void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
             EXPECT_EQ(firstDifference(normals, expectedNormals), -1) << "normal float";
         }
     }
-    kroSkinTable::allowAvx2(true);
+    kroSkinTable::useSimd(before);
     mesh.setSkinThreads(0);
 }
 
@@ -172,8 +178,8 @@ TEST(kroSkinReference, ComputesWhatSkinComputes) {
     }
 }
 
-// Every kernel (one vertex at a time, SSE2, AVX2 where the machine has it) and every number of
-// threads gives the scalar arithmetic's bits, at rest and posed.
+// Every kernel set the machine has (with one vertex at a time for the short ranges) and every
+// number of threads gives the scalar arithmetic's bits, at rest and posed.
 TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnEveryPreset) {
     for (const kroPreset& preset : kroPresets) {
         for (float degrees : {0.0f, 40.0f}) {

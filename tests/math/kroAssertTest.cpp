@@ -12,9 +12,11 @@ constexpr int kAssertLine = __LINE__ - 2;
 } // namespace
 
 TEST(kroAssertDeathTest, ReportsConditionFileLineAndFunction) {
+    // GCC and clang spell the anonymous namespace differently in a function's signature.
+    const std::string kAnonymous = "(\\{anonymous\\}|\\(anonymous namespace\\))";
     const std::string message = "\"value >= 0\".*kroAssertTest\\.cpp, line " +
-                                std::to_string(kAssertLine) +
-                                ", function void \\{anonymous\\}::failOnNegative\\(int\\)";
+                                std::to_string(kAssertLine) + ", function void " + kAnonymous +
+                                "::failOnNegative\\(int\\)";
     EXPECT_DEATH(failOnNegative(-1), message.c_str());
 }
 

@@ -119,9 +119,12 @@ TEST(kroPoint3D, ArithmeticActsOnAllFourComponents) {
 
 TEST(kroPoint3D, CompoundOperatorsMayTakeTheValueItself) {
     kroPoint3D p(1.0f, 2.0f, 3.0f, 1.0f);
-    p += p;
+    // Through a reference, as aliasing reaches an operator in real code (and a compiler warns
+    // about the plain p += p).
+    const kroPoint3D& same = p;
+    p += same;
     EXPECT_VEC_NEAR(p, kroPoint3D(2.0f, 4.0f, 6.0f, 2.0f), 0.0f);
-    p -= p;
+    p -= same;
     EXPECT_VEC_NEAR(p, kroPoint3D(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
 }
 

@@ -1,0 +1,32 @@
+#include "bones/kroSkinKernels.h"
+#include "bones/kroSkinSteps.h"
+#include "bones/kroSkinVector.h"
+
+// The kernels of every machine: 4-float vectors of the compiler's own choosing (SSE2 on x86-64,
+// NEON on arm64) and the exact normalisation in double vectors.
+
+namespace {
+struct NormaliseExactly {
+    template <class T>
+    KRO_INLINE void operator()(T& x, T& y, T& z) const {
+        normaliseExactly(x, y, z);
+    }
+};
+
+void skinRunPortable(const Frame& f, std::size_t run) {
+    skinRun<v4sf>(f, run);
+}
+void tubeFacesPortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<v4sf>(f, g);
+}
+void tubeSumsPortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    tubeSums<v4sf>(f, first, end);
+}
+void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
+}
+} // namespace
+
+const kroSkinKernels::Kernels kroSkinKernels::kPortable{skinRunPortable, tubeFacesPortable,
+                                                        tubeSumsPortable, normalisePortable};

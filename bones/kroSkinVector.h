@@ -1,0 +1,162 @@
+#ifndef KRO_SKIN_VECTOR_H
+#define KRO_SKIN_VECTOR_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// The vector types the skinning kernels are written over, and the little they need of them,
+// in GCC's and clang's vector extensions only (no instruction set's intrinsics): 4 floats, which
+// both compilers turn into SSE2 on x86-64 and NEON on arm64, and 8, which AVX2 holds in one
+// register. Every lane does the float steps of the one-vertex code in the same order (no fused
+// multiply-add: -ffp-contract=off), so every width gives the same bits.
+//
+// Everything here is always inlined into the kernels of the file that includes it and lives in
+// an anonymous namespace: each source compiles its own copies for its own instruction set, and
+// the linker can never take one built for AVX2 where another was meant. Nothing here crosses a
+// call, so GCC's note that 32-byte vectors pass differently without AVX does not concern it
+// (-Wno-psabi for the kernels' sources).
+
+#define KRO_INLINE inline __attribute__((always_inline))
+
+namespace {
+using v4sf = float __attribute__((vector_size(16)));
+using v8sf = float __attribute__((vector_size(32)));
+using v4si = std::int32_t __attribute__((vector_size(16)));
+using v8si = std::int32_t __attribute__((vector_size(32)));
+using v4df = double __attribute__((vector_size(32)));
+using v8df = double __attribute__((vector_size(64)));
+using v4di = std::int64_t __attribute__((vector_size(32)));
+using v8di = std::int64_t __attribute__((vector_size(64)));
+
+template <class T>
+struct Lanes {
+    static constexpr std::uint32_t kCount = sizeof(T) / sizeof(float);
+};
+
+// For each float vector its lanes as doubles, and the integer vectors of both widths' compares.
+template <class T>
+struct Wide;
+template <>
+struct Wide<v4sf> {
+    using Double = v4df;
+    using Mask = v4si;
+    using DoubleMask = v4di;
+};
+template <>
+struct Wide<v8sf> {
+    using Double = v8df;
+    using Mask = v8si;
+    using DoubleMask = v8di;
+};
+
+template <class T>
+KRO_INLINE T load(const float* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <class T>
+KRO_INLINE void store(float* p, const T& value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+// Every lane exactly the value (0 + x would turn -0 into +0).
+template <class T>
+KRO_INLINE T splat(float x) {
+    if constexpr (std::is_same_v<T, float>) {
+        return x;
+    } else {
+        T value;
+        for (std::uint32_t i = 0; i < Lanes<T>::kCount; ++i)
+            value[i] = x;
+        return value;
+    }
+}
+
+// x, y, z, 1 for each lane, one vertex after the other.
+KRO_INLINE void storePacked(float* p, float x, float y, float z) {
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    p[3] = 1.0f;
+}
+
+KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
+    const v4sf one = splat<v4sf>(1.0f);
+    const v4sf xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    const v4sf xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const v4sf z01 = __builtin_shufflevector(z, one, 0, 4, 1, 5);
+    const v4sf z23 = __builtin_shufflevector(z, one, 2, 6, 3, 7);
+    store(p, v4sf(__builtin_shufflevector(xy01, z01, 0, 1, 4, 5)));
+    store(p + 4, v4sf(__builtin_shufflevector(xy01, z01, 2, 3, 6, 7)));
+    store(p + 8, v4sf(__builtin_shufflevector(xy23, z23, 0, 1, 4, 5)));
+    store(p + 12, v4sf(__builtin_shufflevector(xy23, z23, 2, 3, 6, 7)));
+}
+
+// The same across both halves at once: vertices i and i + 4 share each step.
+KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
+    const v8sf one = splat<v8sf>(1.0f);
+    const v8sf xyLow = __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8sf xyHigh = __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8sf zLow = __builtin_shufflevector(z, one, 0, 8, 1, 9, 4, 12, 5, 13);
+    const v8sf zHigh = __builtin_shufflevector(z, one, 2, 10, 3, 11, 6, 14, 7, 15);
+    const v8sf v04 = __builtin_shufflevector(xyLow, zLow, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8sf v15 = __builtin_shufflevector(xyLow, zLow, 2, 3, 10, 11, 6, 7, 14, 15);
+    const v8sf v26 = __builtin_shufflevector(xyHigh, zHigh, 0, 1, 8, 9, 4, 5, 12, 13);
+    const v8sf v37 = __builtin_shufflevector(xyHigh, zHigh, 2, 3, 10, 11, 6, 7, 14, 15);
+    store(p, v4sf(__builtin_shufflevector(v04, v04, 0, 1, 2, 3)));
+    store(p + 4, v4sf(__builtin_shufflevector(v15, v15, 0, 1, 2, 3)));
+    store(p + 8, v4sf(__builtin_shufflevector(v26, v26, 0, 1, 2, 3)));
+    store(p + 12, v4sf(__builtin_shufflevector(v37, v37, 0, 1, 2, 3)));
+    store(p + 16, v4sf(__builtin_shufflevector(v04, v04, 4, 5, 6, 7)));
+    store(p + 20, v4sf(__builtin_shufflevector(v15, v15, 4, 5, 6, 7)));
+    store(p + 24, v4sf(__builtin_shufflevector(v26, v26, 4, 5, 6, 7)));
+    store(p + 28, v4sf(__builtin_shufflevector(v37, v37, 4, 5, 6, 7)));
+}
+
+// kroPoint3D::normalize: divided by the length summed and rooted in double precision; a zero
+// vector becomes (0, 0, 1).
+KRO_INLINE void normaliseExactly(float& x, float& y, float& z) {
+    const double dx = x;
+    const double dy = y;
+    const double dz = z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length == 0.0) {
+        z = 1.0f;
+        return;
+    }
+    x = static_cast<float>(dx / length);
+    y = static_cast<float>(dy / length);
+    z = static_cast<float>(dz / length);
+}
+
+// The same steps lane by lane in double vectors. The length is 0 exactly when x, y and z are
+// all ±0 (their squares cannot underflow in double); x and y are then divided by 1 and stay as
+// they are, and z becomes 1.
+template <class T>
+KRO_INLINE void normaliseExactly(T& x, T& y, T& z) {
+    using D = typename Wide<T>::Double;
+    using Mask = typename Wide<T>::Mask;
+    using DoubleMask = typename Wide<T>::DoubleMask;
+    const D dx = __builtin_convertvector(x, D);
+    const D dy = __builtin_convertvector(y, D);
+    const D dz = __builtin_convertvector(z, D);
+    D length = dx * dx + dy * dy + dz * dz;
+    for (std::uint32_t i = 0; i < Lanes<T>::kCount; ++i)
+        length[i] = std::sqrt(length[i]);
+    D one;
+    for (std::uint32_t i = 0; i < Lanes<T>::kCount; ++i)
+        one[i] = 1.0;
+    length = length + D(DoubleMask(length == 0.0) & DoubleMask(one));
+    const Mask allZero = (x == 0.0f) & (y == 0.0f) & (z == 0.0f);
+    x = __builtin_convertvector(dx / length, T);
+    y = __builtin_convertvector(dy / length, T);
+    const Mask nz = Mask(__builtin_convertvector(dz / length, T));
+    z = T((allZero & Mask(splat<T>(1.0f))) | (~allZero & nz));
+}
+} // namespace
+
+#endif

@@ -1,0 +1,223 @@
+#include "bones/kroSkinKernels.h"
+#include "bones/kroSkinSteps.h"
+#include "bones/kroSkinVector.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// The kernels of x86-64 only: the SSE2 ones of every such machine, which normalise with SSE2's
+// double division, and the AVX2 ones, compiled for AVX2 function by function and run only where
+// the processor has it (checked at run time). Both give the bits of the portable kernels.
+
+namespace {
+// The same steps lane by lane, in pairs of doubles (the widest that SSE2 divides). The length
+// is 0 exactly when x, y and z are all ±0 (their squares cannot underflow in double); x and y
+// are then divided by 1 and stay as they are, and z becomes 1.
+KRO_INLINE __m128 normalisedHalves(__m128d xLow, __m128d xHigh, __m128d lengthLow,
+                                   __m128d lengthHigh) {
+    return _mm_movelh_ps(_mm_cvtpd_ps(_mm_div_pd(xLow, lengthLow)),
+                         _mm_cvtpd_ps(_mm_div_pd(xHigh, lengthHigh)));
+}
+
+KRO_INLINE void normaliseLanesSse2(v4sf& x, v4sf& y, v4sf& z) {
+    const __m128d xLow = _mm_cvtps_pd(x);
+    const __m128d xHigh = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    const __m128d yLow = _mm_cvtps_pd(y);
+    const __m128d yHigh = _mm_cvtps_pd(_mm_movehl_ps(y, y));
+    const __m128d zLow = _mm_cvtps_pd(z);
+    const __m128d zHigh = _mm_cvtps_pd(_mm_movehl_ps(z, z));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d lengthLow = _mm_sqrt_pd(_mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(xLow, xLow), _mm_mul_pd(yLow, yLow)), _mm_mul_pd(zLow, zLow)));
+    __m128d lengthHigh = _mm_sqrt_pd(_mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(xHigh, xHigh), _mm_mul_pd(yHigh, yHigh)), _mm_mul_pd(zHigh, zHigh)));
+    lengthLow = _mm_add_pd(lengthLow, _mm_and_pd(_mm_cmpeq_pd(lengthLow, zero), one));
+    lengthHigh = _mm_add_pd(lengthHigh, _mm_and_pd(_mm_cmpeq_pd(lengthHigh, zero), one));
+    const __m128 zeroF = _mm_setzero_ps();
+    const __m128 allZero = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(x, zeroF), _mm_cmpeq_ps(y, zeroF)),
+                                      _mm_cmpeq_ps(z, zeroF));
+    x = normalisedHalves(xLow, xHigh, lengthLow, lengthHigh);
+    y = normalisedHalves(yLow, yHigh, lengthLow, lengthHigh);
+    const __m128 nz = normalisedHalves(zLow, zHigh, lengthLow, lengthHigh);
+    z = _mm_or_ps(_mm_and_ps(allZero, _mm_set1_ps(1.0f)), _mm_andnot_ps(allZero, nz));
+}
+
+struct NormaliseSse2 {
+    KRO_INLINE void operator()(float& x, float& y, float& z) const { normaliseExactly(x, y, z); }
+    KRO_INLINE void operator()(v4sf& x, v4sf& y, v4sf& z) const { normaliseLanesSse2(x, y, z); }
+};
+
+void skinRunSse2(const Frame& f, std::size_t run) {
+    skinRun<v4sf>(f, run);
+}
+void tubeFacesSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<v4sf>(f, g);
+}
+void tubeSumsSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    tubeSums<v4sf>(f, first, end);
+}
+void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
+}
+
+__attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
+    skinRun<v8sf>(f, run);
+}
+__attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t first,
+                                                   std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<v8sf>(f, g);
+}
+__attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t first,
+                                                  std::uint32_t end) {
+    tubeSums<v8sf>(f, first, end);
+}
+// A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: no
+// division at all. What gets rounded to float is the double quotient x / length. The estimate
+// of 1 / sqrt(length squared) from rsqrtps (relative error below 1.5 2^-12 on every x86, so the
+// machine does not matter) after two Newton steps in double is off by less than 2^-43 relative,
+// about 1000 units in the last place (double); with the roundings of the root, the quotient and
+// the product, x times it stays well within the slack below of the quotient. Rounding either to
+// float gives the same float unless a float rounding boundary lies between them, which needs
+// the product to lie that close to a boundary: then (about one group of four vertices in 550
+// for the largest preset), and for lengths or components outside the range where the bound
+// holds, the exact division decides.
+constexpr long long kBoundarySlack = 1 << 13; // units in the last place
+
+// The sign bit set where one of the three quotients lies within the slack of a float rounding
+// boundary. The low 29 bits of a double are those that rounding to a float's 24-bit
+// significand drops; a boundary (half a float step) has them at 2^28. Offset so that the
+// slack around it starts at 0, they fit the low half of each 64-bit lane with the high half 0,
+// so the smallest of the three comes from 32-bit minimums, and subtracting the slack's width
+// from it leaves the answer in the sign bit: no 64-bit comparison, which has one port only.
+__attribute__((target("avx2"), always_inline)) inline __m256i droppedBits(__m256d q) {
+    return _mm256_and_si256(
+        _mm256_add_epi64(_mm256_castpd_si256(q), _mm256_set1_epi64x(kBoundarySlack - (1 << 28))),
+        _mm256_set1_epi64x(0x1FFFFFFF));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i nearBoundary(__m256d qx, __m256d qy,
+                                                                           __m256d qz) {
+    const __m256i nearest =
+        _mm256_min_epu32(_mm256_min_epu32(droppedBits(qx), droppedBits(qy)), droppedBits(qz));
+    return _mm256_sub_epi64(nearest, _mm256_set1_epi64x(2 * kBoundarySlack + 1));
+}
+
+// All bits set in the lanes of a component so small, but not zero, that the result could fall
+// below the normal floats: twice its bits (the sign shifted out) in [2, twice 2^-70's), tested
+// with one signed comparison, eight lanes at a time.
+__attribute__((target("avx2"), always_inline)) inline __m256i tinyButNotZero(__m256 c) {
+    constexpr std::uint32_t kTinyBits = 0x1C800000; // 2^-70
+    const __m256i twice = _mm256_slli_epi32(_mm256_castps_si256(c), 1);
+    const __m256i offset = _mm256_add_epi32(twice, _mm256_set1_epi32(0x7FFFFFFE));
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(2 * kTinyBits - 2 + 0x80000000u)),
+                              offset);
+}
+
+// kGroups (an even number) groups of 4 vertices from v on, step by step across all of them, so
+// that each group's long chain of dependent steps overlaps the others'.
+template <int kGroups>
+__attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const Frame& f,
+                                                                           std::uint32_t v) {
+    static_assert(kGroups % 2 == 0, "the small components are looked for eight at a time");
+    __m256d dx[kGroups];
+    __m256d dy[kGroups];
+    __m256d dz[kGroups];
+    __m256d lengthSquared[kGroups];
+    __m256d inverse[kGroups];
+    v4sf nx[kGroups];
+    v4sf ny[kGroups];
+    v4sf nz[kGroups];
+#pragma GCC unroll 16
+    for (int g = 0; g < kGroups; ++g) {
+        dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[0] + v + 4 * g));
+        dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[1] + v + 4 * g));
+        dz[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[2] + v + 4 * g));
+        lengthSquared[g] =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
+                          _mm256_mul_pd(dz[g], dz[g]));
+        // 1 / length without the divider: the float estimate, then two Newton steps in double.
+        const __m256d halfSquared = _mm256_mul_pd(lengthSquared[g], _mm256_set1_pd(0.5));
+        __m256d y0 = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(lengthSquared[g])));
+#pragma GCC unroll 2
+        for (int step = 0; step < 2; ++step)
+            y0 =
+                _mm256_mul_pd(y0, _mm256_sub_pd(_mm256_set1_pd(1.5),
+                                                _mm256_mul_pd(_mm256_mul_pd(halfSquared, y0), y0)));
+        inverse[g] = y0;
+    }
+    int tiny = 0;
+#pragma GCC unroll 16
+    for (int g = 0; g < kGroups; ++g) {
+        const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
+        const __m256d qy = _mm256_mul_pd(dy[g], inverse[g]);
+        const __m256d qz = _mm256_mul_pd(dz[g], inverse[g]);
+        const __m256d outside =
+            _mm256_or_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_NGE_UQ),
+                         _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_NLE_UQ));
+        const __m256i doubtful =
+            _mm256_or_si256(nearBoundary(qx, qy, qz), _mm256_castpd_si256(outside));
+        if (g % 2 == 0) {
+            const float* const* pSums = f.d_sums;
+            const std::uint32_t at = v + 4 * g;
+            tiny = _mm256_movemask_ps(_mm256_castsi256_ps(
+                _mm256_or_si256(_mm256_or_si256(tinyButNotZero(_mm256_loadu_ps(pSums[0] + at)),
+                                                tinyButNotZero(_mm256_loadu_ps(pSums[1] + at))),
+                                tinyButNotZero(_mm256_loadu_ps(pSums[2] + at)))));
+        }
+        if ((_mm256_movemask_pd(_mm256_castsi256_pd(doubtful)) | (tiny >> (4 * (g % 2)) & 15)) !=
+            0) {
+            nx[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
+            ny[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
+            nz[g] = _mm_loadu_ps(f.d_sums[2] + v + 4 * g);
+            normaliseLanesSse2(nx[g], ny[g], nz[g]);
+        } else {
+            nx[g] = _mm256_cvtpd_ps(qx);
+            ny[g] = _mm256_cvtpd_ps(qy);
+            nz[g] = _mm256_cvtpd_ps(qz);
+        }
+    }
+    // Two groups at a time: the 8-lane interleave takes half the shuffles of two 4-lane ones.
+#pragma GCC unroll 2
+    for (int g = 0; g < kGroups; g += 2) {
+        storePacked(f.d_packedNormals + 4 * (static_cast<std::size_t>(v) + 4 * g),
+                    v8sf(__builtin_shufflevector(nx[g], nx[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                    v8sf(__builtin_shufflevector(ny[g], ny[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                    v8sf(__builtin_shufflevector(nz[g], nz[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+}
+
+__attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
+                                                   std::uint32_t end) {
+    // Wide blocks for the bulk, then narrow ones, so that the last block, which overlaps the
+    // one before, does little work twice.
+    constexpr std::uint32_t wide = 4 * 12;
+    constexpr std::uint32_t narrow = 4 * 2;
+    if (end - first < narrow) {
+        normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
+        return;
+    }
+    std::uint32_t v = first;
+    for (; v + wide <= end; v += wide)
+        normaliseGroups<12>(f, v);
+    for (; v + narrow <= end; v += narrow)
+        normaliseGroups<2>(f, v);
+    if (v < end)
+        normaliseGroups<2>(f, end - narrow);
+}
+
+} // namespace
+
+const kroSkinKernels::Kernels kroSkinKernels::kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2,
+                                                    normaliseSse2};
+const kroSkinKernels::Kernels kroSkinKernels::kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2,
+                                                    normaliseAvx2};
+
+bool kroSkinKernels::machineHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
