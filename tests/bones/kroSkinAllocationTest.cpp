@@ -3,6 +3,8 @@
 #include "demo/kroPreset.h"
 #include "math/kroPoint3D.h"
 
+#include "tests/support/kroSanitizers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,7 +20,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KRO_ADDRESS_SANITIZER
 // The sanitizer runtime's own interface (sanitizer/allocator_interface.h, not installed here).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));

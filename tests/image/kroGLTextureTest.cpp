@@ -1,10 +1,12 @@
 #include "image/kroGLTexture.h"
 #include "tests/image/kroTextureQueries.h"
 #include "tests/support/kroGLTestContext.h"
+#include "tests/support/kroSanitizers.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +36,27 @@ void limitAddressSpace(long headroomBytes) {
     const rlimit cap = {limit, limit};
     if (setrlimit(RLIMIT_AS, &cap) != 0)
         std::abort();
+}
+// Whether an address-space cap stops a mapping past it: an emulator such as qemu-user maps the
+// guest's memory itself and ignores the cap. Tried with the soft limit only, then put back.
+bool addressSpaceCapHolds() {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_AS, &saved) != 0)
+        return false;
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const size_t used = static_cast<size_t>(pages) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    constexpr size_t kBeyond = 256u << 20;
+    rlimit cap = saved;
+    cap.rlim_cur = used + (16u << 20);
+    if (cap.rlim_cur > saved.rlim_max || setrlimit(RLIMIT_AS, &cap) != 0)
+        return false;
+    void* p = mmap(nullptr, kBeyond, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool held = p == MAP_FAILED;
+    if (!held)
+        munmap(p, kBeyond);
+    setrlimit(RLIMIT_AS, &saved);
+    return held;
 }
 } // namespace
 
@@ -248,9 +271,11 @@ TEST_F(kroGLTextureTest, AnEmptyBlockGivesAnEmptyTexture) {
 }
 
 TEST_F(kroGLTextureDeathTest, AFailedUploadReportsFalseAndLeavesAnEmptyTexture) {
-#if defined(__SANITIZE_ADDRESS__)
+#if KRO_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
+    if (!addressSpaceCapHolds())
+        GTEST_SKIP() << "the address-space cap is not enforced here (qemu-user ignores it)";
     // The resampled copy (256 KiB here) and GLU's working buffers (the scaler's 8 MB for 1000 by
     // 1000, the mipmap builder's 64 KiB for the second level of 256 by 256) are allocated during
     // the upload; with the address space capped they cannot be had. The texture held a 4 by 4
