@@ -29,16 +29,18 @@ std::uint32_t pieces(std::size_t count) {
 
 // Calls f(i) for i in [0, count). Inside a parallel region (parallel) the threads share the
 // calls out and wait for each other at the end. They take them one at a time as they come for
-// them (dynamic) rather than a fixed share each: on a machine busy with other work a thread
-// may lose its core for milliseconds, and the others then do its share instead of waiting for
-// it to do it. On one thread it is a plain loop: a dynamic loop outside a parallel region
-// allocates its bookkeeping in OpenMP's runtime every time.
+// them, from the step's own counter (starting at 0), rather than a fixed share each: on a
+// machine busy with other work a thread may lose its core for milliseconds, and the others then
+// do its share instead of waiting for it to do it. Not OpenMP's dynamic loop: LLVM's runtime
+// allocates in it at every turn (and GCC's outside a parallel region). On one thread it is a
+// plain loop.
 template <class F>
-void shareOut(bool parallel, std::ptrdiff_t count, const F& f) {
+void shareOut(bool parallel, std::atomic<std::ptrdiff_t>& next, std::ptrdiff_t count, const F& f) {
     if (parallel) {
-#pragma omp for schedule(dynamic, 1)
-        for (std::ptrdiff_t i = 0; i < count; ++i)
+        for (std::ptrdiff_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
             f(i);
+#pragma omp barrier
     } else {
         for (std::ptrdiff_t i = 0; i < count; ++i)
             f(i);
@@ -514,19 +516,23 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
     // loop: three waits a frame for the tentacle (posing, faces, the rest), five for a mesh of
     // any other kind.
     const bool parallel = threads > 1;
+    // Each step's counter of the pieces taken.
+    std::atomic<std::ptrdiff_t> next[8];
+    for (std::atomic<std::ptrdiff_t>& counter : next)
+        counter.store(0, std::memory_order_relaxed);
     const auto steps = [&] {
-        shareOut(parallel, runCount,
+        shareOut(parallel, next[0], runCount,
                  [&](std::ptrdiff_t r) { k.d_skinRun(f, static_cast<size_t>(r)); });
 
         if (tube) {
-            shareOut(parallel, stripBlockCount, [&](std::ptrdiff_t block) {
+            shareOut(parallel, next[1], stripBlockCount, [&](std::ptrdiff_t block) {
                 const std::ptrdiff_t end = std::min(rings, (block + 1) * ringsPerBlock);
                 k.d_tubeFaces(f, static_cast<std::uint32_t>(block * ringsPerBlock),
                               static_cast<std::uint32_t>(end));
             });
         }
         if (ringBlocks) {
-            shareOut(parallel, ringBlockCount, [&](std::ptrdiff_t block) {
+            shareOut(parallel, next[2], ringBlockCount, [&](std::ptrdiff_t block) {
                 const std::uint32_t g0 = static_cast<std::uint32_t>(block) * ringsPerBlock;
                 const std::uint32_t g1 =
                     std::min(static_cast<std::uint32_t>(rings) + 1, g0 + ringsPerBlock);
@@ -541,12 +547,12 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
         }
 
         if (tube) {
-            shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
+            shareOut(parallel, next[3], vertexPieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
                 k.d_tubeSums(f, first, std::min(vertexCount, first + kPiece));
             });
         } else {
-            shareOut(parallel, facePieces, [&](std::ptrdiff_t piece) {
+            shareOut(parallel, next[4], facePieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t end =
                     std::min(faceCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
                 for (std::uint32_t i = static_cast<std::uint32_t>(piece) * kPiece; i < end; ++i) {
@@ -559,7 +565,7 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
                               p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
                 }
             });
-            shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
+            shareOut(parallel, next[5], vertexPieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t end =
                     std::min(vertexCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
                 for (std::uint32_t v = static_cast<std::uint32_t>(piece) * kPiece; v < end; ++v) {
@@ -574,14 +580,14 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             });
         }
 
-        shareOut(parallel, seamPieces, [&](std::ptrdiff_t piece) {
+        shareOut(parallel, next[6], seamPieces, [&](std::ptrdiff_t piece) {
             const std::uint32_t end =
                 std::min(seamCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
             for (std::uint32_t s = static_cast<std::uint32_t>(piece) * kPiece; s < end; ++s)
                 joinSeam(d_seams[s]);
         });
 
-        shareOut(parallel, vertexPieces, [&](std::ptrdiff_t piece) {
+        shareOut(parallel, next[7], vertexPieces, [&](std::ptrdiff_t piece) {
             const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
             k.d_normalise(f, first, std::min(vertexCount, first + kPiece));
         });

@@ -38,3 +38,39 @@ TEST_PACKAGES+=(desktop-file-utils groff-base)
 # Building the Debian package: CPack finds the program's libraries' packages with dpkg-shlibdeps
 # and tells programs from other files with file.
 PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)
+# The arm64 stage: Debian's cross compiler, qemu-user to run what it builds (binfmt-support
+# registers it with the kernel for the tests that start programs), and the project's libraries
+# for arm64 as multiarch packages.
+ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user-static binfmt-support
+                libpng-dev:arm64 libx11-dev:arm64 freeglut3-dev:arm64 libglu1-mesa-dev:arm64
+                libgl1-mesa-dri:arm64 libimgui-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+                libbenchmark-dev:arm64 libxcomposite-dev:arm64 libgomp1:arm64)
+
+# Lets apt install arm64 packages beside the machine's own; the package lists are fetched again
+# once the architecture is new.
+ensure_arm64_architecture() {
+    if dpkg --print-foreign-architectures | grep -qx arm64; then
+        return 0
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" dpkg --add-architecture arm64
+    "${sudo[@]}" apt-get update -q
+}
+
+# Has the kernel hand arm64 programs to qemu: binfmt_misc mounted (a container may not have it)
+# and qemu's entry enabled.
+ensure_arm64_binfmt() {
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    if [ ! -e /proc/sys/fs/binfmt_misc/status ]; then
+        "${sudo[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    fi
+    if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+        "${sudo[@]}" update-binfmts --enable qemu-aarch64
+    fi
+}

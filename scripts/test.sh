@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds with -Werror and runs the suite
 # under a virtual display, runs the benchmarks once briefly, builds and checks the Debian package,
-# builds it again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again, then
-# fuzzes the TGA reader for a bounded time.
+# builds and runs it with clang and for arm64 (cross-built, run under qemu-user), builds it again
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again, then fuzzes the TGA
+# reader for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -36,6 +37,21 @@ fi
 
 echo "== Build the Debian package from a Release build and check it"
 bash scripts/package.sh
+
+echo "== Build with clang and test"
+# The same code and tests with the other compiler of the machine (and its OpenMP runtime).
+CC=clang CXX=clang++ cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON
+cmake --build build/clang -j "$jobs"
+"${xvfb[@]}" ctest --test-dir build/clang --output-on-failure -j "$jobs"
+
+echo "== Cross-build for arm64 and test under qemu"
+ensure_arm64_architecture
+ensure_packages "${ARM64_PACKAGES[@]}"
+ensure_arm64_binfmt
+cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON
+cmake --build build/arm64 -j "$jobs"
+"${xvfb[@]}" ctest --test-dir build/arm64 --output-on-failure -j "$jobs"
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
