@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds with -Werror and runs the suite
 # under a virtual display, runs the benchmarks once briefly, builds and checks the Debian package,
-# builds and runs it with clang and for arm64 (cross-built, run under qemu-user), builds it again
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again, then fuzzes the TGA
-# reader for a bounded time.
+# cross-builds it for arm64 and runs it under qemu-user, builds it again with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs it again, then fuzzes the TGA reader
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -38,25 +38,22 @@ fi
 echo "== Build the Debian package from a Release build and check it"
 bash scripts/package.sh
 
-echo "== Build with clang and test"
-# The same code and tests with the other compiler of the machine (and its OpenMP runtime).
-CC=clang CXX=clang++ cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON
-cmake --build build/clang -j "$jobs"
-"${xvfb[@]}" ctest --test-dir build/clang --output-on-failure -j "$jobs"
-
 echo "== Cross-build for arm64 and test under qemu"
 ensure_arm64_architecture
 ensure_packages "${ARM64_PACKAGES[@]}"
 ensure_arm64_binfmt
 cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON
+    -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=ON
 cmake --build build/arm64 -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/arm64 --output-on-failure -j "$jobs"
 
-echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer and test"
+echo "== Build with clang, AddressSanitizer and UndefinedBehaviorSanitizer and test"
+# clang's stage: every target built with the other compiler (and its OpenMP runtime) and every
+# test passed under the sanitizers; one build for both, as a second clang build would cost more
+# than the whole suite's run.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
-    -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
+CC=clang CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
+    -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build/sanitize -j "$jobs"
 # The GL driver and X libraries keep allocations of their own until exit; only those are
