@@ -1,4 +1,5 @@
 #include "bones/kroBoneSystem.h"
+#include "bones/kroSkinTable.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroPreset.h"
 
@@ -12,11 +13,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -430,4 +433,63 @@ TEST(kroSkin, SeamNormalsAreTheNormalsOfTheSameSpotWithoutASeam) {
             }
         }
     }
+}
+
+// TARVIK_SIMD's text chooses the kernel set; anything else (an unknown name, a set this machine
+// lacks) gives one line on standard error that does not echo the text, and the best set.
+TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
+    using Simd = kroSkinTable::Simd;
+    const Simd best = kroSkinTable::bestSimd();
+    ASSERT_TRUE(kroSkinTable::hasSimd(best));
+    EXPECT_TRUE(kroSkinTable::hasSimd(Simd::kPortable));
+    struct Case {
+        const char* text;
+        Simd named; // the set, where the text names one
+        bool known;
+    };
+    const Case cases[] = {
+        {nullptr, best, true},
+        {"", best, true},
+        {"portable", Simd::kPortable, true},
+        {"sse2", Simd::kSse2, true},
+        {"avx2", Simd::kAvx2, true},
+        {"AVX2", best, false},
+        {"neon", best, false},
+        {"sse2\nforged line", best, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        const bool available = c.known && kroSkinTable::hasSimd(c.named);
+        testing::internal::CaptureStderr();
+        const Simd chosen = kroSkinTable::simdFromText(c.text);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(chosen, available ? c.named : best);
+        if (available) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+            EXPECT_EQ(message.back(), '\n');
+            EXPECT_NE(message.find(std::string("skinning uses ") + kroSkinTable::simdName(best)),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find("forged"), std::string::npos) << message;
+        }
+    }
+}
+
+// The API overrides the environment's choice; a set the machine lacks gives the best.
+TEST(kroSkinTable, UseSimdSwitchesEveryTableAndFallsBackToTheBest) {
+    using Simd = kroSkinTable::Simd;
+    const Simd before = kroSkinTable::simd();
+    for (Simd simd : {Simd::kPortable, Simd::kSse2, Simd::kAvx2}) {
+        SCOPED_TRACE(kroSkinTable::simdName(simd));
+        testing::internal::CaptureStderr();
+        const Simd chosen = kroSkinTable::useSimd(simd);
+        const std::string message = testing::internal::GetCapturedStderr();
+        const Simd expected = kroSkinTable::hasSimd(simd) ? simd : kroSkinTable::bestSimd();
+        EXPECT_EQ(chosen, expected);
+        EXPECT_EQ(kroSkinTable::simd(), expected);
+        EXPECT_EQ(message.empty(), kroSkinTable::hasSimd(simd)) << message;
+    }
+    kroSkinTable::useSimd(before);
 }
