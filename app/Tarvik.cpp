@@ -5,6 +5,7 @@
 #include "app/kroKeyTable.h"
 #include "app/kroKeyTarget.h"
 #include "app/kroPanel.h"
+#include "app/kroPrintable.h"
 #include "app/kroTexturePaths.h"
 #include "image/kroTargaLoader.h"
 #include "math/kroAssert.h"
@@ -215,7 +216,7 @@ bool createScene() {
         // The alert names only the file; a user in a terminal learns where it was looked for.
         std::fprintf(stderr, "Could not read the texture; tried:\n");
         for (const std::string& candidate : candidates)
-            std::fprintf(stderr, "  %s\n", candidate.c_str());
+            std::fprintf(stderr, "  %s\n", kroPrintable(candidate).c_str());
         std::fflush(stderr);
         return false;
     }

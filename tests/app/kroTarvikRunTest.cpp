@@ -327,14 +327,17 @@ TEST_F(TarvikRun, DisplayTogglesChangeThePictureAndTravelToAnotherPreset) {
 }
 
 TEST_F(TarvikRun, MissingTextureShowsTheAlertOnStandardErrorAndEnterEndsWithStatusZero) {
-    // The working directory holds a texture, but only the executable's directory counts.
-    kroTempDirectory programDirectory;
+    // The working directory holds a texture, but only the executable's directory counts. Its
+    // name has a line end, which the paths tried show escaped.
+    kroTempDirectory directory;
     kroTempDirectory workingDirectory;
-    fs::copy_file(TARVIK_EXECUTABLE, programDirectory.path() / "tarvik");
+    const fs::path programDirectory = directory.path() / "bin\nfake";
+    fs::create_directory(programDirectory);
+    fs::copy_file(TARVIK_EXECUTABLE, programDirectory / "tarvik");
     fs::copy_file(TARVIK_TEXTURE_FILE, workingDirectory.path() / "tentacle.tga");
 
     const auto demo =
-        start((programDirectory.path() / "tarvik").string(), workingDirectory.path().string());
+        start((programDirectory / "tarvik").string(), workingDirectory.path().string());
     const unsigned long alert =
         kroXTools::findWindow(d_server.display(), kAlertPattern, kWindowTimeoutMs);
     ASSERT_NE(alert, 0u) << demo->standardError();
@@ -373,6 +376,10 @@ TEST_F(TarvikRun, MissingTextureShowsTheAlertOnStandardErrorAndEnterEndsWithStat
     EXPECT_EQ(std::count(alerts.begin(), alerts.end(), '\n'), 1)
         << "alert windows: " << alerts.size();
     EXPECT_NE(demo->standardError().find("Missing...tentacle.tga"), std::string::npos);
+    EXPECT_NE(
+        demo->standardError().find("  " + directory.path().string() + "/bin\\nfake/tentacle.tga\n"),
+        std::string::npos)
+        << demo->standardError();
     EXPECT_FALSE(demo->waitForExit(200)) << "the alert waits for the user";
 
     kroXTools::sendKeys(d_server.display(), alert, "Return");
