@@ -149,6 +149,13 @@ bool kroPanel::mouse(int button, int state, int x, int y) {
             return true;
         }
     }
+    // GLUT's backend tells ImGui of Ctrl, Shift and Alt only with a key; a click with Ctrl held
+    // (which turns a slider into a field to type its value into) needs them with the click.
+    const int modifiers = glutGetModifiers();
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
+    io.KeyShift = (modifiers & GLUT_ACTIVE_SHIFT) != 0;
+    io.KeyAlt = (modifiers & GLUT_ACTIVE_ALT) != 0;
     ImGui_ImplGLUT_MouseFunc(button, state, x, y);
     return true;
 }

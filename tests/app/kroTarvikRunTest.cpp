@@ -165,6 +165,24 @@ protected:
         }
     }
 
+    // Waits for a picture other than image, which then holds it: a frame drawn after the one
+    // image shows (the wave moves the tentacle every frame).
+    bool waitForAnotherFrame(unsigned long window, kroXwdImage& image) {
+        const kroXwdImage before = image;
+        return waitForPicture(
+            window,
+            [&before](const kroXwdImage& shot) {
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const RGB a = shot.at(x, y);
+                        if (!near(before.at(x, y), a.d_red, a.d_green, a.d_blue, 0))
+                            return true;
+                    }
+                return false;
+            },
+            image);
+    }
+
     // Opens the panel and waits until it shows whole: two ticked switches (the texture and the
     // automatic turn) and the five sliders.
     bool openPanel(unsigned long window, kroXwdImage& image);
@@ -675,19 +693,68 @@ TEST_F(TarvikRun, PanelSliderDraggedWithTheMouseMovesItsBarByTheExpectedRows) {
         window,
         [y](const kroXwdImage& shot) { return columnSpan(shot, y, isSliderGrab).d_first >= 0; },
         image));
-    const kroXwdImage released = image;
-    EXPECT_TRUE(waitForPicture(
-        window,
-        [&released](const kroXwdImage& shot) {
-            for (int row = 0; row < shot.height(); ++row)
-                for (int x = 0; x < shot.width(); ++x)
-                    if (!near(shot.at(x, row), released.at(x, row).d_red,
-                              released.at(x, row).d_green, released.at(x, row).d_blue, 0))
-                        return true;
-            return false;
-        },
-        image))
+    EXPECT_TRUE(waitForAnotherFrame(window, image))
         << "no frame after the one that let go of the slider";
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, AValueTooLargeForAFloatTypedIntoAPanelSliderLeavesAVisibleTentacle) {
+    // 1e39 made the base radius, the length or the view angle infinite: the tentacle vanished
+    // for good. A value typed in (Ctrl and a click turn a slider into a field) stops at the
+    // slider's end.
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    ASSERT_TRUE(openPanel(window, image));
+    const std::vector<Span> sliders = sliderGrabRows(image);
+    const std::string& display = d_server.display();
+    // Left of the panel, right of the bars.
+    const auto tentacleShows = [](const kroXwdImage& shot) {
+        return sceneOf(shot, 150, kWidth / 2).d_coloured > 1000;
+    };
+    struct Case {
+        const char* d_name;
+        int d_slider;
+        int d_bar; // the bar that then shows full, or -1
+    };
+    const Case cases[] = {{"base radius", 0, 0}, {"length", 1, 1}, {"view angle", 4, -1}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_name);
+        const int y = sliders[static_cast<size_t>(entry.d_slider)].middle();
+        const Span frame = columnSpan(image, y, isSliderFrame);
+        ASSERT_GE(frame.d_first, 0);
+        kroXTools::movePointer(display, window, frame.middle(), y);
+        kroXTools::run(display, "xdotool keydown ctrl click 1 keyup ctrl");
+        ASSERT_TRUE(waitForPicture(
+            window,
+            [y](const kroXwdImage& shot) {
+                return columnSpan(shot, y, isSliderGrab).d_first < 0 &&
+                       columnSpan(shot, y, isHeldGrabOrTick).d_first < 0;
+            },
+            image))
+            << "no field to type into";
+        kroXTools::run(display, "xdotool type 1e39");
+        // ImGui of this version sees a key only if a frame comes between its press and release.
+        kroXTools::run(display, "xdotool keydown Return");
+        EXPECT_TRUE(waitForPicture(
+            window,
+            [&entry, y, &tentacleShows](const kroXwdImage& shot) {
+                return columnSpan(shot, y, isSliderGrab).d_first >= 0 &&
+                       (entry.d_bar < 0 || barShows(barOf(shot, entry.d_bar), 1.0)) &&
+                       tentacleShows(shot);
+            },
+            image))
+            << describe(sceneOf(image, 150, kWidth / 2));
+        kroXTools::run(display, "xdotool keyup Return");
+    }
+    // The keys still change what the panel set: the base radius comes down from its end. The
+    // panel gives the keys back from the frame after the one that closed the field.
+    ASSERT_TRUE(waitForAnotherFrame(window, image));
+    press(window, "z");
+    EXPECT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return barShows(barOf(shot, 0), 0.99); }, image));
+    EXPECT_TRUE(tentacleShows(image));
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
