@@ -65,6 +65,10 @@ void kroDemoScene::selectPreset(int index) {
     chosen.setTextured(before.getTextured());
     chosen.setShowBonesAsLines(before.getShowBonesAsLines());
     chosen.setShowWireframe(before.getShowWireframe());
+    const int weightView = before.getWeightView();
+    chosen.setWeightView(weightView < chosen.countBones() ? weightView : chosen.countBones() - 1);
+    chosen.setShowNormals(before.getShowNormals());
+    chosen.setShowBoneAxes(before.getShowBoneAxes());
     *d_view.d_ppShown = &chosen;
 }
 
@@ -125,6 +129,32 @@ void kroDemoScene::toggleBonesAsLines() {
 
 void kroDemoScene::toggleWireframe() {
     shown().toggleShowWireframe();
+}
+
+void kroDemoScene::setWeightView(int view) {
+    kroTentacle& tentacle = shown();
+    tentacle.setWeightView(view < tentacle.countBones() ? view : tentacle.countBones() - 1);
+}
+
+void kroDemoScene::cycleWeightView() {
+    kroTentacle& tentacle = shown();
+    const int view = tentacle.getWeightView();
+    // kWeightsOff and kWeightsOfAllBones come just before bone 0.
+    static_assert(kroBoneSystem::kWeightsOff + 1 == kroBoneSystem::kWeightsOfAllBones &&
+                      kroBoneSystem::kWeightsOfAllBones + 1 == 0,
+                  "the weight views count up from off");
+    tentacle.setWeightView(view + 1 < tentacle.countBones() ? view + 1
+                                                            : kroBoneSystem::kWeightsOff);
+}
+
+void kroDemoScene::toggleNormals() {
+    kroTentacle& tentacle = shown();
+    tentacle.setShowNormals(!tentacle.getShowNormals());
+}
+
+void kroDemoScene::toggleBoneAxes() {
+    kroTentacle& tentacle = shown();
+    tentacle.setShowBoneAxes(!tentacle.getShowBoneAxes());
 }
 
 void kroDemoScene::turnByHand(double degrees) {

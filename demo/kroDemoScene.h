@@ -62,7 +62,8 @@ public:
     int shownIndex() const;
     kroTentacle& shown() { return preset(shownIndex()); }
     const kroTentacle& shown() const { return preset(shownIndex()); }
-    // Shows preset index with the display flags of the one shown before; its shape is its own.
+    // Shows preset index with the display flags and the views of the one shown before; its shape
+    // is its own.
     void selectPreset(int index);
 
     // One shape value of the shown preset, as stored.
@@ -82,6 +83,15 @@ public:
     void toggleTextured();
     void toggleBonesAsLines();
     void toggleWireframe();
+
+    // What shows how the skinning works, on the shown preset, carried over like the display
+    // flags: the weight view (see kroBoneSystem::setWeightView; a bone beyond the preset's
+    // chain shows its last bone), the normal lines and the bone axes.
+    void setWeightView(int view);
+    // Off, then every bone, then bone 1 to the last one by one, then off again.
+    void cycleWeightView();
+    void toggleNormals();
+    void toggleBoneAxes();
 
     bool autoRotate() const { return *d_view.d_pAutoRotate; }
     float viewAngle() const { return *d_view.d_pViewAngle; }

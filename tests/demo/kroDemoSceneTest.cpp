@@ -541,6 +541,35 @@ TEST_F(DemoScene, TogglesFlipOneFlagOfTheShownPresetOnly) {
     }
 }
 
+TEST_F(DemoScene, WeightViewCyclesThroughEveryBoneAndTheViewsTravelWithTheUser) {
+    d_scene.selectPreset(1); // two bones
+    const int expected[] = {kroBoneSystem::kWeightsOfAllBones, 0, 1, kroBoneSystem::kWeightsOff,
+                            kroBoneSystem::kWeightsOfAllBones};
+    for (int view : expected) {
+        d_scene.cycleWeightView();
+        EXPECT_EQ(d_scene.shown().getWeightView(), view);
+    }
+    d_scene.toggleNormals();
+    d_scene.toggleBoneAxes();
+    d_scene.selectPreset(4);
+    EXPECT_EQ(d_scene.shown().getWeightView(), kroBoneSystem::kWeightsOfAllBones);
+    EXPECT_TRUE(d_scene.shown().getShowNormals());
+    EXPECT_TRUE(d_scene.shown().getShowBoneAxes());
+    EXPECT_FALSE(d_scene.preset(1).getShowNormals() && d_scene.preset(0).getShowNormals());
+
+    // A bone the next preset has not shows its last.
+    d_scene.setWeightView(12);
+    EXPECT_EQ(d_scene.shown().getWeightView(), 12);
+    d_scene.selectPreset(1);
+    EXPECT_EQ(d_scene.shown().getWeightView(), 1);
+    d_scene.setWeightView(7);
+    EXPECT_EQ(d_scene.shown().getWeightView(), 1);
+    d_scene.toggleNormals();
+    d_scene.toggleBoneAxes();
+    EXPECT_FALSE(d_scene.shown().getShowNormals());
+    EXPECT_FALSE(d_scene.shown().getShowBoneAxes());
+}
+
 TEST_F(DemoScene, APresetOutsideTheTableAndAShownTentacleNotOfTheSceneAreErrors) {
     EXPECT_DEATH(d_scene.selectPreset(-1), "index >= 0");
     EXPECT_DEATH(d_scene.selectPreset(kroPresetCount), "index < presetCount");
