@@ -7,6 +7,7 @@
 #include "app/kroPanel.h"
 #include "app/kroPrintable.h"
 #include "app/kroTexturePaths.h"
+#include "app/kroWeightLegend.h"
 #include "image/kroTargaLoader.h"
 #include "math/kroAssert.h"
 
@@ -39,9 +40,6 @@ std::string path;
 kroDemoRun d_demoRun;
 
 namespace {
-constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
-constexpr float kCameraHeight = 0.0f;
-constexpr float kTargetHeight = 8.0f;
 const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const GLfloat kLightAmbient[4] = {0.025f, 0.025f, 0.025f, 0.0f};
 
@@ -115,6 +113,10 @@ public:
             demoPanel()->toggle();
     }
     void quit() override { processExitKey(); }
+    void frameTentacle() override {
+        if (scene() != nullptr)
+            demoInput().frameTentacle(*scene());
+    }
 };
 
 void pressKey(const kroKey& key) {
@@ -243,12 +245,22 @@ void drawFrame() {
     demo.advance(d_timeBase);
     kroTentacle& tentacle = demo.shown();
 
+    // Beside the panel the view has a part of the window and a perspective of its own; with the
+    // panel hidden nothing changes what reshape set.
+    const kroViewLayout layout = demoInput().viewLayout();
+    if (layout.d_beside) {
+        glViewport(layout.d_x, layout.d_y, layout.d_width, layout.d_height);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(layout.d_fovy, layout.d_aspect, 1.0, 1000.0);
+    }
+
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const float radius = cameraRadius();
-    d_camera.moveTo(std::sin(kCameraAngle) * radius, kCameraHeight,
-                    std::cos(kCameraAngle) * radius);
-    d_camera.pointAt(0.0f, kTargetHeight, 0.0f);
+    const kroDemoInput::CameraInfo camera = demoInput().camera();
+    d_camera.moveTo(camera.d_position.x(), camera.d_position.y(), camera.d_position.z());
+    d_camera.pointAt(camera.d_target.x(), camera.d_target.y(), camera.d_target.z());
     d_camera.applyCamera();
     const kroPoint3D cameraPos(d_camera.x(), d_camera.y(), d_camera.z(), 1.0f);
     const kroQuat cameraRot = d_camera.rot();
@@ -264,6 +276,13 @@ void drawFrame() {
 
     tentacle.render(cameraPos, cameraRot, d_timeBase);
 
+    if (layout.d_beside) {
+        // The bars, the panel and a screenshot have the whole window again.
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glViewport(0, 0, layout.d_x + layout.d_width + kroPanel::kSpace, layout.d_height);
+    }
+
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -276,6 +295,8 @@ void drawFrame() {
     // into a back face, culled, or outlined in wire-frame display.
     glPolygonMode(GL_FRONT, GL_FILL);
     drawBars(tentacle);
+    if (tentacle.getWeightView() != kroBoneSystem::kWeightsOff)
+        kroDrawWeightLegend(tentacle);
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glMatrixMode(GL_PROJECTION);
@@ -299,6 +320,7 @@ void showFrame() {
         if (!createScene())
             reportMissingTexture();
         demoScene()->selectPreset(d_demoRun.firstPresetIndex());
+        d_demoRun.startClock(*demoScene());
     }
     const double frameStart = frameClock();
     d_demoRun.frameStarting();

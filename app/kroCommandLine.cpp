@@ -43,6 +43,29 @@ std::optional<int> parseInteger(const std::string& text, int low, int high) {
     return value;
 }
 
+// A plain decimal number of seconds within [0, kMaxTime]: digits with at most one point, no sign,
+// exponent, space or trailing character, so that "inf", "nan" and "1e9" are no times.
+std::optional<double> parseSeconds(const std::string& text) {
+    int digits = 0;
+    int points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    double value = 0.0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !(value <= kroCommandLine::kMaxTime))
+        return std::nullopt;
+    return value;
+}
+
 // X's sizes are 16-bit, but GL drivers go no further than 16384 a side (Mesa's largest viewport
 // and renderbuffer), and some crash on larger windows; a window of width or height 0 is refused.
 constexpr unsigned kMaxWindowSide = kroCommandLine::kMaxWindowSide;
@@ -74,7 +97,8 @@ std::optional<std::string> completeGeometry(const std::string& value) {
 }
 
 bool takesValue(const std::string& name) {
-    return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps";
+    return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps" ||
+           name == "--time";
 }
 } // namespace
 
@@ -125,10 +149,14 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
             d_options.d_panel = true;
             continue;
         }
+        if (argument == "--paused") {
+            d_options.d_paused = true;
+            continue;
+        }
 
         const std::string::size_type equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--version" || name == "--panel") {
+        if (name == "--help" || name == "--version" || name == "--panel" || name == "--paused") {
             fail(name + " takes no value");
             return;
         }
@@ -161,6 +189,14 @@ bool kroCommandLine::fail(const std::string& error) {
 }
 
 bool kroCommandLine::parseOption(const std::string& name, const std::string& value) {
+    if (name == "--time") {
+        const std::optional<double> seconds = parseSeconds(value);
+        if (!seconds)
+            return fail("--time: '" + kroPrintable(value) +
+                        "' is not a time in seconds (a decimal number, 0 to 1000000)");
+        d_options.d_time = *seconds;
+        return true;
+    }
     if (name == "--screenshot") {
         if (value.empty())
             return fail("--screenshot needs a file name");
@@ -213,6 +249,10 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "                     default: in step with the display where the driver can,\n"
            "                     else 60\n"
            "  --panel            show the live panel from the start (H or F1 hides it)\n"
+           "  --paused           start with the time stopped (Space goes on), at 0 s\n"
+           "                     or at --time\n"
+           "  --time T           start at T seconds (0 to 1000000): the wave and the\n"
+           "                     automatic turn as at that time\n"
            "  --help             show this text and end\n"
            "  --version          show the version and end\n"
            "\n"

@@ -18,6 +18,11 @@ struct kroCommandLineOptions {
     std::optional<int> d_framesPerSecond;
     // The live panel shown from the first frame (H and F1 still hide it).
     bool d_panel = false;
+    // The scene's clock paused from the first frame, at time 0 unless d_time says otherwise.
+    bool d_paused = false;
+    // The scene's time at the first frame, in seconds (0 to kMaxTime): the wave at that time and
+    // the automatic turn at −30 degrees a second of it. Unset: the clock's own time.
+    std::optional<double> d_time;
 };
 
 // The demo's command line, read without any side effect, so that it can be checked (and help
@@ -38,6 +43,8 @@ public:
     // The largest width or height -geometry may give; a driver whose viewport cannot be as
     // large is checked once the window's context exists.
     static constexpr unsigned kMaxWindowSide = 16384;
+    // The latest --time, in seconds: about eleven and a half days.
+    static constexpr double kMaxTime = 1.0e6;
 
     // The arguments after the program's name.
     explicit kroCommandLine(const std::vector<std::string>& arguments);

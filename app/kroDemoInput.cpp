@@ -1,17 +1,31 @@
 #include "app/kroDemoInput.h"
 
+#include "app/kroCommandLine.h"
 #include "app/kroPanel.h"
 #include "app/kroPanelScene.h"
 #include "demo/kroDemoScene.h"
+#include "demo/kroFraming.h"
 
 #include <GL/freeglut.h>
+
+#include <cmath>
 
 namespace {
 constexpr int kWheelUpButton = 3;
 constexpr int kWheelDownButton = 4;
+
+constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
+constexpr float kCameraHeight = 0.0f;
+constexpr float kTargetHeight = 8.0f;
+// Beyond the perspective's near plane at 1, so that a framed tentacle is never cut by it.
+constexpr double kNearest = 1.5;
+// Within the far plane at 1000.
+constexpr double kFarthest = 900.0;
 } // namespace
 
-kroDemoInput::kroDemoInput() = default;
+kroDemoInput::kroDemoInput()
+    : d_width(kroCommandLine::kWindowWidth), d_height(kroCommandLine::kWindowHeight),
+      d_cameraTarget(0.0f, kTargetHeight, 0.0f, 1.0f) {}
 kroDemoInput::~kroDemoInput() = default;
 
 void kroDemoInput::createPanel() {
@@ -76,8 +90,42 @@ void kroDemoInput::wheel(int wheelNumber, int direction, int x, int y) {
 }
 
 void kroDemoInput::reshape(int width, int height) {
+    d_width = width;
+    d_height = height;
     if (d_pPanel)
         d_pPanel->reshape(width, height);
+}
+
+kroViewLayout kroDemoInput::viewLayout() const {
+    return kroViewLayout::of(d_width, d_height, d_pPanel && d_pPanel->visible(), kroPanel::kSpace);
+}
+
+kroDemoInput::CameraInfo kroDemoInput::camera() const {
+    const float radius = cameraRadius();
+    // Unframed (target 8 up the axis, scale 1) these are the demo's own float operations: adding
+    // the target and scaling by 1 change no bit.
+    const float offset[3] = {std::sin(kCameraAngle) * radius, kCameraHeight - kTargetHeight,
+                             std::cos(kCameraAngle) * radius};
+    CameraInfo camera;
+    camera.d_target = d_cameraTarget;
+    camera.d_position.set(d_cameraTarget.x() + d_cameraScale * offset[0],
+                          d_cameraTarget.y() + d_cameraScale * offset[1],
+                          d_cameraTarget.z() + d_cameraScale * offset[2], 1.0f);
+    return camera;
+}
+
+void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
+    const kroBounds bounds = kroBoundsOf(scene.shown());
+    const kroViewLayout layout = viewLayout();
+    double distance = kroFramingDistance(bounds.d_radius, layout.d_fovy,
+                                         layout.d_aspect > 0.0 ? layout.d_aspect : 1.0, kNearest);
+    distance = distance < kFarthest ? distance : kFarthest;
+    const float radius = cameraRadius();
+    const double sideways =
+        std::hypot(std::sin(kCameraAngle) * radius, std::cos(kCameraAngle) * radius);
+    const double offset = std::hypot(sideways, static_cast<double>(kCameraHeight - kTargetHeight));
+    d_cameraTarget = bounds.d_centre;
+    d_cameraScale = static_cast<float>(distance / offset);
 }
 
 void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene) {
@@ -96,4 +144,6 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
     kroPanelValues edited = shown;
     d_pPanel->draw(edited, d_stats);
     kroApplyPanelValues(scene, shown, edited);
+    if (edited.d_frame)
+        frameTentacle(scene);
 }

@@ -2,7 +2,9 @@
 #define KRO_DEMO_INPUT_H
 
 #include "app/kroFrameStats.h"
+#include "app/kroViewLayout.h"
 #include "app/kroViewMouse.h"
+#include "math/kroPoint3D.h"
 
 #include <memory>
 #include <vector>
@@ -41,10 +43,26 @@ public:
     void motion(int x, int y, kroDemoScene* pScene);
     void passiveMotion(int x, int y);
     void wheel(int wheelNumber, int direction, int x, int y);
+    // The window's new size, in pixels.
     void reshape(int width, int height);
+
+    // Where the 3D view is drawn in the window as it is now, with the panel shown or not.
+    kroViewLayout viewLayout() const;
 
     // The camera's distance from the vertical axis: kroViewMouse's.
     float cameraRadius() const { return d_mouse.cameraRadius(); }
+    // Where the camera stands and what it looks at. At first and until the tentacle is framed,
+    // the demo's: on a circle of cameraRadius() about the vertical, 135 degrees round, at height
+    // 0, looking at the point 8 up the axis. Framing moves the point looked at and the distance
+    // along the same line of sight; the wheel then still moves the camera nearer or farther.
+    struct CameraInfo {
+        kroPoint3D d_position;
+        kroPoint3D d_target;
+    };
+    CameraInfo camera() const;
+    // Moves the camera so that the scene's shown tentacle, in its present pose, fills the view
+    // as viewLayout() draws it (see kroFraming).
+    void frameTentacle(const kroDemoScene& scene);
 
     // The end of a frame that started at frameStart and is drawn by now (seconds of one clock):
     // its figures, and the panel over it when shown, applying what the user changed on it to the
@@ -57,6 +75,11 @@ private:
     kroFrameStats d_stats;
     // Per preset, counted on the panel's first frame: a preset's topology never changes.
     std::vector<int> d_triangles;
+    int d_width;
+    int d_height;
+    // The camera: target + d_cameraScale × the demo's offset from its target.
+    kroPoint3D d_cameraTarget;
+    float d_cameraScale = 1.0f;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "app/kroDemoRun.h"
 
+#include "demo/kroDemoScene.h"
+
 #include <cstdio>
 
 kroDemoRun::kroDemoRun(const kroCommandLineOptions& options, int frameCap)
@@ -29,4 +31,11 @@ bool kroDemoRun::frameShown() {
     if (last && !d_options.d_screenshot.empty() && !d_screenshot.write(d_options.d_screenshot))
         d_error = d_screenshot.error();
     return last;
+}
+
+void kroDemoRun::startClock(kroDemoScene& scene) const {
+    if (d_options.d_paused)
+        scene.sceneClock().pause();
+    if (d_options.d_paused || d_options.d_time)
+        scene.setTime(d_options.d_time.value_or(0.0));
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class kroDemoScene;
+
 // What the command line asks of one run of the demo's loop: the preset shown first, the frame
 // cap, and after how many frames the run ends with which screenshot. The display callback tells
 // it when a frame is drawn (before the swap) and shown (after it); the idle callback waits on it
@@ -27,6 +29,9 @@ public:
 
     // The preset to show first, 0 to kroPresetCount − 1.
     int firstPresetIndex() const { return d_options.d_preset - 1; }
+    // Before the first frame: the scene's clock paused and at the time the options ask for;
+    // without either option, left running on the frame clock.
+    void startClock(kroDemoScene& scene) const;
     int framesPerSecond() const { return d_pacer.framesPerSecond(); }
     int framesShown() const { return d_framesShown; }
     // A run that ends after a number of frames: the program drives its frames itself instead

@@ -15,6 +15,8 @@ public:
     virtual void togglePanel() = 0;
     // Ends the program with status 0.
     virtual void quit() = 0;
+    // Moves the camera so that the shown tentacle, as it stands now, fills the view.
+    virtual void frameTentacle() = 0;
 
 protected:
     kroKeyTarget() = default;

@@ -2,9 +2,12 @@
 
 #include "app/kroFrameStats.h"
 #include "app/kroKeyTable.h"
+#include "app/kroViewLayout.h"
 #include "bones/kroBoneSystem.h"
+#include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 #include "math/kroAssert.h"
+#include "scene/kroSceneClock.h"
 
 #include <GL/freeglut.h>
 #include <backends/imgui_impl_glut.h>
@@ -13,12 +16,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
 int g_panels = 0;
 
-constexpr float kMargin = 4.0f;
+constexpr float kMargin = kroPanel::kMargin;
 // Room right of the sliders for their labels.
 constexpr float kLabelWidth = 128.0f;
 constexpr float kPlotHeight = 36.0f;
@@ -27,6 +31,7 @@ constexpr float kKeyColumn = 90.0f;
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
 
+// Combo lists from a vector of labels.
 bool presetLabel(void* pData, int index, const char** pText) {
     const auto& labels = *static_cast<const std::vector<std::string>*>(pData);
     *pText = labels[static_cast<size_t>(index)].c_str();
@@ -38,6 +43,7 @@ kroPanel::Rect lastItemRect() {
     const ImVec2 max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x, max.y};
 }
+
 } // namespace
 
 kroPanel::kroPanel() {
@@ -53,6 +59,13 @@ kroPanel::kroPanel() {
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
     ImGui_ImplGLUT_ReshapeFunc(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+
+    int mostBones = 1;
+    for (int i = 0; i < kroPresetCount; ++i)
+        mostBones = kroPresets[i].d_numBones > mostBones ? kroPresets[i].d_numBones : mostBones;
+    d_weightLabels = {"off", "every bone"};
+    for (int bone = 0; bone < mostBones; ++bone)
+        d_weightLabels.push_back("bone " + std::to_string(bone + 1));
 
     d_presetLabels.reserve(kroPresetCount);
     for (int i = 0; i < kroPresetCount; ++i) {
@@ -183,6 +196,11 @@ void kroPanel::reshape(int width, int height) {
     ImGui_ImplGLUT_ReshapeFunc(width, height);
 }
 
+const kroPanel::Rect& kroPanel::controlRect(Control control) const {
+    KRO_ASSERT(control >= 0 && control < kControlCount);
+    return d_controls[static_cast<size_t>(control)];
+}
+
 const kroPanel::Rect& kroPanel::shapeSliderRect(int index) const {
     KRO_ASSERT(index >= 0 && index < kShapeSliderCount);
     return d_shapeSliders[static_cast<size_t>(index)];
@@ -213,17 +231,28 @@ void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
 
 void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
+    d_tookWindow = kroViewLayout::panelTakesWindow(static_cast<int>(display.x), kSpace);
     // Pinned to the right edge, so it follows a resize and stays where the user looks for it.
+    const float width = d_tookWindow ? display.x - 2.0f * kMargin : kWidth;
     ImGui::SetNextWindowPos(ImVec2(display.x - kMargin, kMargin), ImGuiCond_Always,
                             ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(kWidth, display.y - 2.0f * kMargin), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, display.y - 2.0f * kMargin), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    d_controls.fill(Rect());
     if (ImGui::Begin("Tarvik", nullptr, flags)) {
         const ImVec2 position = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         d_area = {position.x, position.y, position.x + size.x, position.y + size.y};
         ImGui::PushItemWidth(-kLabelWidth);
+
+        if (d_tookWindow) {
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextUnformatted("The window is too narrow for the tentacle beside the panel: "
+                                   "widen it, or hide the panel (H) to see the tentacle.");
+            ImGui::PopTextWrapPos();
+            ImGui::Separator();
+        }
 
         ImGui::TextUnformatted("preset");
         ImGui::SameLine();
@@ -231,46 +260,97 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         ImGui::Combo("##preset", &values.d_preset, presetLabel, &d_presetLabels, kroPresetCount);
         ImGui::Text("%d vertices, %d triangles", values.d_vertices, values.d_triangles);
 
-        ImGui::Separator();
-        // The bars show base radius / 10 and length / 100: the sliders span what a full bar
-        // shows. Keys can take a value beyond; the slider then shows it at its end.
+        // The sections the user needs most are open at first; all of them with the keys closed
+        // fit a window of the demo's usual height, and what does not fit scrolls.
         // A value typed in (Ctrl+click) is clamped to the slider's range as well.
         const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
-        ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f", clamp);
-        d_shapeSliders[0] = lastItemRect();
-        ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f", clamp);
-        d_shapeSliders[1] = lastItemRect();
-        ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f",
-                           clamp);
-        d_shapeSliders[2] = lastItemRect();
-        ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f",
-                           clamp);
-        d_shapeSliders[3] = lastItemRect();
+        if (ImGui::CollapsingHeader("Shape", ImGuiTreeNodeFlags_DefaultOpen)) {
+            // The bars show base radius / 10 and length / 100: the sliders span what a full bar
+            // shows. Keys can take a value beyond; the slider then shows it at its end.
+            ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f", clamp);
+            d_shapeSliders[0] = lastItemRect();
+            ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f", clamp);
+            d_shapeSliders[1] = lastItemRect();
+            ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f",
+                               clamp);
+            d_shapeSliders[2] = lastItemRect();
+            ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f",
+                               clamp);
+            d_shapeSliders[3] = lastItemRect();
 
-        ImGui::Checkbox("texture", &values.d_textured);
-        ImGui::SameLine();
-        ImGui::Checkbox("wire frame", &values.d_wireframe);
-        ImGui::SameLine();
-        ImGui::Checkbox("bone lines", &values.d_boneLines);
+            ImGui::Checkbox("texture", &values.d_textured);
+            ImGui::SameLine();
+            ImGui::Checkbox("wire frame", &values.d_wireframe);
+            ImGui::SameLine();
+            ImGui::Checkbox("bone lines", &values.d_boneLines);
+        }
 
-        ImGui::Separator();
-        // The angle keeps growing while the view turns; the slider shows it within one turn.
-        float shown = std::remainder(values.d_viewAngle, 360.0f);
-        if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg",
-                               ImGuiSliderFlags_AlwaysClamp))
-            values.d_viewAngle = shown;
-        ImGui::Checkbox("automatic turning", &values.d_autoRotate);
+        if (ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
+            // The angle keeps growing while the view turns; the slider shows it within a turn.
+            float shown = std::remainder(values.d_viewAngle, 360.0f);
+            if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg", clamp))
+                values.d_viewAngle = shown;
+            ImGui::Checkbox("automatic turning", &values.d_autoRotate);
+            ImGui::SameLine();
+            if (ImGui::Button("frame it (Home)"))
+                values.d_frame = true;
+            d_controls[kFrame] = lastItemRect();
+        }
 
-        ImGui::Separator();
-        ImGui::Text("%.0f frames a second", stats.framesPerSecond());
-        ImGui::Text("CPU: frame %.3f ms, skinning %.3f ms", stats.lastFrameMs(),
-                    stats.lastSkinningMs());
-        ImGui::PlotLines("frame ms", stats.frameHistoryMs(), kroFrameStats::kSlotCount,
-                         stats.historyOffset(), nullptr, 0.0f, FLT_MAX, ImVec2(0.0f, kPlotHeight));
-        ImGui::PlotLines("skinning ms", stats.skinningHistoryMs(), kroFrameStats::kSlotCount,
-                         stats.historyOffset(), nullptr, 0.0f, FLT_MAX, ImVec2(0.0f, kPlotHeight));
+        if (ImGui::CollapsingHeader("Time", ImGuiTreeNodeFlags_DefaultOpen)) {
+            if (ImGui::Button(values.d_paused ? "go on" : "pause"))
+                values.d_paused = !values.d_paused;
+            d_controls[kPause] = lastItemRect();
+            ImGui::SameLine();
+            if (ImGui::ArrowButton("##back", ImGuiDir_Left))
+                --values.d_steps;
+            d_controls[kStepBack] = lastItemRect();
+            ImGui::SameLine();
+            if (ImGui::ArrowButton("##on", ImGuiDir_Right))
+                ++values.d_steps;
+            d_controls[kStepOn] = lastItemRect();
+            ImGui::SameLine();
+            ImGui::Text("%.3f s", values.d_time);
+            ImGui::SliderFloat("speed", &values.d_speed,
+                               static_cast<float>(kroSceneClock::kMinSpeed),
+                               static_cast<float>(kroSceneClock::kMaxSpeed), "%.2fx",
+                               ImGuiSliderFlags_Logarithmic | clamp);
+            d_controls[kSpeed] = lastItemRect();
+            ImGui::SliderFloat("wave amplitude", &values.d_amplitude, 0.0f,
+                               static_cast<float>(kroDemoScene::kMaxWaveAmplitude), "%.0f deg",
+                               clamp);
+            d_controls[kAmplitude] = lastItemRect();
+            ImGui::SliderFloat("wave frequency", &values.d_frequency, 0.0f,
+                               static_cast<float>(kroDemoScene::kMaxWaveFrequency), "%.3f /s",
+                               clamp);
+            d_controls[kFrequency] = lastItemRect();
+        }
 
-        // Closed at first, so that the rest fits a window of the demo's usual height.
+        if (ImGui::CollapsingHeader("Skinning")) {
+            // The combo lists off and every bone before the bones, as G steps through them.
+            int choice = values.d_weightView - kroBoneSystem::kWeightsOff;
+            if (ImGui::Combo("weights", &choice, presetLabel, &d_weightLabels, values.d_bones + 2))
+                values.d_weightView = choice + kroBoneSystem::kWeightsOff;
+            ImGui::Checkbox("normals", &values.d_normals);
+            ImGui::SameLine();
+            ImGui::Checkbox("bone axes", &values.d_boneAxes);
+        }
+
+        // The header carries the main figure, so that it shows also while closed.
+        char frameTimes[64];
+        std::snprintf(frameTimes, sizeof(frameTimes), "Frame times: %.0f a second###frames",
+                      stats.framesPerSecond());
+        if (ImGui::CollapsingHeader(frameTimes)) {
+            ImGui::Text("CPU: frame %.3f ms, skinning %.3f ms", stats.lastFrameMs(),
+                        stats.lastSkinningMs());
+            ImGui::PlotLines("frame ms", stats.frameHistoryMs(), kroFrameStats::kSlotCount,
+                             stats.historyOffset(), nullptr, 0.0f, FLT_MAX,
+                             ImVec2(0.0f, kPlotHeight));
+            ImGui::PlotLines("skinning ms", stats.skinningHistoryMs(), kroFrameStats::kSlotCount,
+                             stats.historyOffset(), nullptr, 0.0f, FLT_MAX,
+                             ImVec2(0.0f, kPlotHeight));
+        }
+
         if (ImGui::CollapsingHeader("Keys and mouse")) {
             for (const kroInputHelp& row : d_inputHelp) {
                 ImGui::TextUnformatted(row.d_input.c_str());
@@ -279,6 +359,7 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             }
         }
         ImGui::PopItemWidth();
+        d_scrolls = ImGui::GetScrollMaxY() > 0.0f;
     }
     ImGui::End();
 }

@@ -24,9 +24,26 @@ struct kroPanelValues {
     bool d_boneLines = false;
     float d_viewAngle = 0.0f; // degrees about the vertical
     bool d_autoRotate = false;
+    // The scene's time: paused or running, at a speed (times real time); the wave's amplitude
+    // (degrees) and frequency (waves a second).
+    bool d_paused = false;
+    float d_speed = 1.0f;
+    float d_amplitude = 0.0f;
+    float d_frequency = 0.0f;
+    // The weight view (kroBoneSystem's kWeightsOff, kWeightsOfAllBones or a bone index), the
+    // normal lines and the bone axes.
+    int d_weightView = -2;
+    bool d_normals = false;
+    bool d_boneAxes = false;
+    // Asked for, never shown: frames to step the time by (either way), and the camera to frame
+    // the tentacle.
+    int d_steps = 0;
+    bool d_frame = false;
     // Shown only.
     int d_vertices = 0;
     int d_triangles = 0;
+    int d_bones = 1;
+    double d_time = 0.0; // seconds of the scene's clock
 };
 
 // The live panel over the demo's window, drawn with Dear ImGui: preset, shape, display flags,
@@ -53,9 +70,25 @@ public:
             return x >= d_left && x < d_right && y >= d_top && y < d_bottom;
         }
     };
-    // The panel's width in pixels; it stands at the right edge of the window, full height.
+    // The panel's width in pixels; it stands at the right edge of the window, full height,
+    // kMargin in from the edges. A window too narrow for the view beside it (kroViewLayout) is
+    // the panel's, which says so.
     static constexpr float kWidth = 300.0f;
+    static constexpr float kMargin = 4.0f;
+    // What the panel takes of the window's width.
+    static constexpr int kSpace = static_cast<int>(kWidth + 2.0f * kMargin);
     static constexpr int kShapeSliderCount = 4;
+    // The controls tests find by their place.
+    enum Control {
+        kPause,
+        kStepBack,
+        kStepOn,
+        kSpeed,
+        kAmplitude,
+        kFrequency,
+        kFrame,
+        kControlCount
+    };
 
     kroPanel();
     ~kroPanel();
@@ -88,6 +121,12 @@ public:
     // ratios), in window pixels from the top left; empty before the first frame.
     const Rect& area() const { return d_area; }
     const Rect& shapeSliderRect(int index) const;
+    // Where the last frame drew a control; empty while its section is closed.
+    const Rect& controlRect(Control control) const;
+    // Whether the last frame's content was taller than the panel, which then scrolls.
+    bool scrolls() const { return d_scrolls; }
+    // Whether the last frame's panel took the whole window.
+    bool tookWindow() const { return d_tookWindow; }
 
     // What a bone system draws: the triangles of its strips, fans and triangle lists.
     static int triangleCount(const kroBoneSystem& system);
@@ -108,8 +147,13 @@ private:
     int d_releaseY = 0;
     Rect d_area;
     std::array<Rect, kShapeSliderCount> d_shapeSliders{};
+    std::array<Rect, kControlCount> d_controls{};
+    bool d_scrolls = false;
+    bool d_tookWindow = false;
     // Made once: the preset list and the help are drawn every frame.
     std::vector<std::string> d_presetLabels;
+    // "off", "every bone", then "bone 1" on to the most bones of any preset.
+    std::vector<std::string> d_weightLabels;
     std::vector<kroInputHelp> d_inputHelp;
 };
 

@@ -15,8 +15,18 @@ kroPanelValues kroPanelValuesOf(const kroDemoScene& scene, int triangles) {
     values.d_boneLines = shown.getShowBonesAsLines();
     values.d_viewAngle = scene.viewAngle();
     values.d_autoRotate = scene.autoRotate();
+    const kroSceneClock& clock = scene.sceneClock();
+    values.d_paused = clock.paused();
+    values.d_speed = static_cast<float>(clock.speed());
+    values.d_amplitude = static_cast<float>(scene.wave().d_amplitude);
+    values.d_frequency = static_cast<float>(scene.wave().d_frequency);
+    values.d_weightView = shown.getWeightView();
+    values.d_normals = shown.getShowNormals();
+    values.d_boneAxes = shown.getShowBoneAxes();
     values.d_vertices = shown.countVertices();
     values.d_triangles = triangles;
+    values.d_bones = shown.countBones();
+    values.d_time = clock.time();
     return values;
 }
 
@@ -45,5 +55,30 @@ void kroApplyPanelValues(kroDemoScene& scene, const kroPanelValues& shown,
             scene.resumeAutoRotate();
         else
             scene.setViewAngle(scene.viewAngle());
+    }
+
+    kroSceneClock& clock = scene.sceneClock();
+    if (edited.d_paused != shown.d_paused) {
+        if (edited.d_paused)
+            clock.pause();
+        else
+            clock.resume();
+    }
+    if (edited.d_steps != 0)
+        clock.step(edited.d_steps);
+    if (edited.d_speed != shown.d_speed)
+        clock.setSpeed(edited.d_speed);
+    if (edited.d_amplitude != shown.d_amplitude)
+        scene.setWaveAmplitude(edited.d_amplitude);
+    if (edited.d_frequency != shown.d_frequency)
+        scene.setWaveFrequency(edited.d_frequency);
+    // The views of another preset chosen in the same frame came with it.
+    if (edited.d_preset == shown.d_preset) {
+        if (edited.d_weightView != shown.d_weightView)
+            scene.setWeightView(edited.d_weightView);
+        if (edited.d_normals != shown.d_normals)
+            scene.toggleNormals();
+        if (edited.d_boneAxes != shown.d_boneAxes)
+            scene.toggleBoneAxes();
     }
 }

@@ -24,11 +24,13 @@ public:
     kroDemoScene* scene() override { return d_withScene ? &d_scene : nullptr; }
     void togglePanel() override { ++d_panelToggles; }
     void quit() override { ++d_quits; }
+    void frameTentacle() override { ++d_framings; }
 
     kroDemoScene d_scene{nullptr};
     bool d_withScene;
     int d_panelToggles = 0;
     int d_quits = 0;
+    int d_framings = 0;
 };
 
 // Everything a key can change, to compare before and after.
@@ -38,11 +40,18 @@ struct Observed {
     bool d_textured, d_wireframe, d_boneLines, d_autoRotate;
     float d_viewAngle, d_autoViewAngle;
     int d_panelToggles, d_quits;
+    // The time a frame would show next (a step shows from the next frame on), the clock, the
+    // weight view and what was asked beyond the scene.
+    double d_nextTime = 0.0;
+    bool d_paused = false;
+    int d_weightView = 0;
+    int d_framings = 0;
 
     auto tied() const {
         return std::make_tuple(d_shown, d_shape[0], d_shape[1], d_shape[2], d_shape[3], d_textured,
                                d_wireframe, d_boneLines, d_autoRotate, d_viewAngle, d_autoViewAngle,
-                               d_panelToggles, d_quits);
+                               d_panelToggles, d_quits, d_nextTime, d_paused, d_weightView,
+                               d_framings);
     }
     bool operator==(const Observed& other) const { return tied() == other.tied(); }
 };
@@ -57,6 +66,12 @@ Observed observe(TestTarget& target) {
                       target.d_panelToggles,       target.d_quits};
     for (int i = 0; i < kroShapeValueCount; ++i)
         observed.d_shape[i] = scene.shapeValue(static_cast<kroShapeValue>(i));
+    kroSceneClock next = scene.sceneClock();
+    next.update(0.0, 0.0f);
+    observed.d_nextTime = next.time();
+    observed.d_paused = scene.sceneClock().paused();
+    observed.d_weightView = shown.getWeightView();
+    observed.d_framings = target.d_framings;
     return observed;
 }
 
@@ -128,9 +143,9 @@ TEST(kroKeyTable, TheKeysOfOneBindingActAlikeButTheNumberKeysEachShowTheirPreset
 
 TEST(kroKeyTable, KeysOutsideTheTableDoNothing) {
     const kroKey outside[] = {kroKey::character('q'), kroKey::character('Q'),
-                              kroKey::character(' '), kroKey::character('\r'), kroKey::character(0),
-                              kroKey::character(255), kroKey::special(GLUT_KEY_F2),
-                              kroKey::special(0),
+                              kroKey::character('\t'), kroKey::character('\r'),
+                              kroKey::character(0), kroKey::character(255),
+                              kroKey::special(GLUT_KEY_F2), kroKey::special(0),
                               // A character's code as a special key is another key.
                               kroKey::special('a')};
     for (const kroKey& key : outside) {

@@ -511,7 +511,7 @@ int panelBackgroundPixels(const kroXwdImage& image) {
 }
 
 bool panelShown(const kroXwdImage& image) {
-    return panelBackgroundPixels(image) > image.height() * kroPanel::kWidth / 2;
+    return panelBackgroundPixels(image) > image.height() * kroPanel::kWidth / 3;
 }
 
 // Runs of consecutive rows, and of columns within one row, holding pixels of a kind.
@@ -551,11 +551,15 @@ Span columnSpan(const kroXwdImage& image, int y, const std::function<bool(const 
     return span;
 }
 
-// The sliders' grabs from the top: the four shape values, then the view angle. Empty unless
-// all five are drawn and none is held.
+// The sliders' grabs from the top: the four shape values, then the view angle (the time's
+// three follow them). Empty unless all the panel opens with are drawn and none is held.
 std::vector<Span> sliderGrabRows(const kroXwdImage& image) {
+    constexpr size_t kSlidersShown = 8;
     std::vector<Span> rows = rowSpans(image, panelLeft(image), image.width(), isSliderGrab);
-    return rows.size() == 5 ? rows : std::vector<Span>();
+    if (rows.size() != kSlidersShown)
+        return {};
+    rows.resize(5);
+    return rows;
 }
 
 // The ticks of the ticked boxes, from the top; the boxes stand at the panel's left edge.
@@ -612,9 +616,9 @@ TEST_F(TarvikRun, PanelKeyShowsThePanelAndPressedAgainGivesThePictureBack) {
         press(window, key);
         EXPECT_TRUE(waitForPicture(window, panelShown, image))
             << panelBackgroundPixels(image) << " pixels of panel background";
-        // The bars and the tentacle's base stay in sight beside it.
+        // The bars and the tentacle stay in sight beside it.
         EXPECT_TRUE(barShows(barOf(image, 0), 0.1));
-        EXPECT_FALSE(isBackground(image.at(kWidth / 2, 440)));
+        EXPECT_GT(sceneOf(image, 120, panelLeft(image)).d_coloured, 300);
         press(window, std::string(key) == "h" ? "H" : "F1");
         EXPECT_TRUE(waitForPicture(window, restored, image))
             << panelBackgroundPixels(image) << " pixels of panel background";

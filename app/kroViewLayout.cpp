@@ -1,0 +1,38 @@
+#include "app/kroViewLayout.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int panelSpace) {
+    kroViewLayout layout;
+    layout.d_width = width > 0 ? width : 0;
+    layout.d_height = height > 0 ? height : 0;
+    // As reshape always divided: a height of 0 counts as 1.
+    const double divisor = height > 0 ? height : 1;
+    layout.d_aspect = width / divisor;
+    if (!panelShown)
+        return layout;
+    if (panelTakesWindow(width, panelSpace)) {
+        layout.d_panelTakesWindow = true;
+        return layout;
+    }
+    const int part = width - panelSpace;
+    layout.d_width = part;
+    layout.d_aspect = part / divisor;
+    layout.d_beside = true;
+    // The same tangent of the horizontal half-angle over the narrower width.
+    const double halfY = kFieldOfView * kPi / 360.0;
+    layout.d_fovy =
+        std::atan(std::tan(halfY) * static_cast<double>(width) / static_cast<double>(part)) *
+        360.0 / kPi;
+    return layout;
+}
+
+bool kroViewLayout::operator==(const kroViewLayout& other) const {
+    return d_x == other.d_x && d_y == other.d_y && d_width == other.d_width &&
+           d_height == other.d_height && d_fovy == other.d_fovy && d_aspect == other.d_aspect &&
+           d_beside == other.d_beside && d_panelTakesWindow == other.d_panelTakesWindow;
+}
