@@ -114,6 +114,11 @@ kroDemoInput::CameraInfo kroDemoInput::camera() const {
     return camera;
 }
 
+void kroDemoInput::unframe() {
+    d_cameraTarget.set(0.0f, kTargetHeight, 0.0f, 1.0f);
+    d_cameraScale = 1.0f;
+}
+
 void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
     const kroBounds bounds = kroBoundsOf(scene.shown());
     const kroViewLayout layout = viewLayout();

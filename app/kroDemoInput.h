@@ -63,6 +63,8 @@ public:
     // Moves the camera so that the scene's shown tentacle, in its present pose, fills the view
     // as viewLayout() draws it (see kroFraming).
     void frameTentacle(const kroDemoScene& scene);
+    // The demo's camera again, as at the start (the wheel's distance stays).
+    void unframe();
 
     // The end of a frame that started at frameStart and is drawn by now (seconds of one clock):
     // its figures, and the panel over it when shown, applying what the user changed on it to the

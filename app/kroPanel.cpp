@@ -22,7 +22,6 @@
 namespace {
 int g_panels = 0;
 
-constexpr float kMargin = kroPanel::kMargin;
 // Room right of the sliders for their labels.
 constexpr float kLabelWidth = 128.0f;
 constexpr float kPlotHeight = 36.0f;

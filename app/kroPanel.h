@@ -123,7 +123,8 @@ public:
     const Rect& shapeSliderRect(int index) const;
     // Where the last frame drew a control; empty while its section is closed.
     const Rect& controlRect(Control control) const;
-    // Whether the last frame's content was taller than the panel, which then scrolls.
+    // Whether the panel's content is taller than the panel, which then scrolls: as Dear ImGui
+    // knew it when drawing the last frame, from the frame before.
     bool scrolls() const { return d_scrolls; }
     // Whether the last frame's panel took the whole window.
     bool tookWindow() const { return d_tookWindow; }

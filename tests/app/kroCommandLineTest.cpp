@@ -93,6 +93,45 @@ TEST(kroCommandLine, PanelIsAFlagWithoutAValue) {
     EXPECT_NE(kroCommandLine::usage("tarvik").find("--panel"), std::string::npos);
 }
 
+TEST(kroCommandLine, PausedIsAFlagAndTimeAPlainNumberOfSeconds) {
+    struct Case {
+        Arguments d_arguments;
+        bool d_paused;
+        double d_time; // −1: unset
+    };
+    const Case cases[] = {
+        {{}, false, -1.0},
+        {{"--paused"}, true, -1.0},
+        {{"--time", "0.75"}, false, 0.75},
+        {{"--time=2"}, false, 2.0},
+        {{"--paused", "--time", "0"}, true, 0.0},
+        {{"--time", ".5", "--paused"}, true, 0.5},
+        {{"--time", "3.", "--time", "1000000"}, false, 1.0e6},
+    };
+    for (const Case& entry : cases) {
+        std::string shown;
+        for (const std::string& argument : entry.d_arguments)
+            shown += " " + argument;
+        SCOPED_TRACE("arguments" + shown);
+        const kroCommandLine line(entry.d_arguments);
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        EXPECT_EQ(line.options().d_paused, entry.d_paused);
+        EXPECT_EQ(line.options().d_time.value_or(-1.0), entry.d_time);
+    }
+    const std::string what = "' is not a time in seconds (a decimal number, 0 to 1000000)";
+    // No sign, exponent, infinity or not-a-number: a time is what a user writes as one.
+    for (const char* bad :
+         {"-1", "+1", "1e3", "inf", "nan", "", ".", "1.2.3", "1000000.5", " 1", "0x10", "1,5"}) {
+        const kroCommandLine line({"--time", bad});
+        EXPECT_EQ(line.action(), Action::Fail) << bad;
+        EXPECT_EQ(line.error(), std::string("--time: '") + bad + what);
+    }
+    const kroCommandLine valued({"--paused=1"});
+    EXPECT_EQ(valued.error(), "--paused takes no value");
+    const kroCommandLine missing({"--time"});
+    EXPECT_EQ(missing.error(), "--time needs a value");
+}
+
 TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
     const kroCommandLine line({"-display", ":7", "--preset", "2", "-iconic", "-geometry",
                                "800x600+5+5", "-sync", "-direct", "-indirect", "-gldebug"});
@@ -254,8 +293,9 @@ std::string escapeRegex(const std::string& text) {
 TEST(kroCommandLine, UsageNamesTheProgramEveryOptionThePresetRangeAndEveryKey) {
     const std::string usage = kroCommandLine::usage("/opt/bin/tarvik");
     EXPECT_EQ(usage.rfind("Usage: /opt/bin/tarvik [options]\n", 0), 0u) << usage;
-    for (const char* option : {"--preset N", "--frames N", "--screenshot FILE", "--fps N", "--help",
-                               "--version", "-display NAME", "-geometry"})
+    for (const char* option :
+         {"--preset N", "--frames N", "--screenshot FILE", "--fps N", "--paused", "--time T",
+          "--help", "--version", "-display NAME", "-geometry"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("(1 to " + std::to_string(kroPresetCount) + ")"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');

@@ -25,6 +25,20 @@ void expectSameScene(const kroDemoScene& actual, const kroDemoScene& expected) {
     EXPECT_EQ(actual.autoRotate(), expected.autoRotate());
     EXPECT_EQ(actual.viewAngle(), expected.viewAngle());
     EXPECT_EQ(actual.autoViewAngle(), expected.autoViewAngle());
+    // The clock as the next frame would find it, and the wave and the views.
+    kroSceneClock actualNext = actual.sceneClock();
+    kroSceneClock expectedNext = expected.sceneClock();
+    actualNext.update(3.0, 1.5f);
+    expectedNext.update(3.0, 1.5f);
+    EXPECT_EQ(actualNext.time(), expectedNext.time());
+    EXPECT_EQ(actualNext.paused(), expectedNext.paused());
+    EXPECT_EQ(actualNext.speed(), expectedNext.speed());
+    EXPECT_EQ(actual.wave().d_amplitude, expected.wave().d_amplitude);
+    EXPECT_EQ(actual.wave().d_frequency, expected.wave().d_frequency);
+    EXPECT_EQ(actual.wave().d_phase, expected.wave().d_phase);
+    EXPECT_EQ(actual.shown().getWeightView(), expected.shown().getWeightView());
+    EXPECT_EQ(actual.shown().getShowNormals(), expected.shown().getShowNormals());
+    EXPECT_EQ(actual.shown().getShowBoneAxes(), expected.shown().getShowBoneAxes());
 }
 
 TEST(kroPanelScene, ValuesAreTheShownPresetsAndTheViews) {
@@ -47,6 +61,16 @@ TEST(kroPanelScene, ValuesAreTheShownPresetsAndTheViews) {
     EXPECT_FALSE(values.d_autoRotate);
     EXPECT_EQ(values.d_vertices, row.vertexCount());
     EXPECT_EQ(values.d_triangles, 123);
+    EXPECT_EQ(values.d_bones, row.d_numBones);
+    EXPECT_FALSE(values.d_paused);
+    EXPECT_EQ(values.d_speed, 1.0f);
+    EXPECT_EQ(values.d_amplitude, 90.0f);
+    EXPECT_EQ(values.d_frequency, 0.333f);
+    EXPECT_EQ(values.d_weightView, kroBoneSystem::kWeightsOff);
+    EXPECT_FALSE(values.d_normals);
+    EXPECT_FALSE(values.d_boneAxes);
+    EXPECT_EQ(values.d_steps, 0);
+    EXPECT_FALSE(values.d_frame);
 }
 
 TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
@@ -90,14 +114,50 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
          [](kroDemoScene& s) { s.setViewAngle(95.5); }},
         {"automatic turning off", [](kroPanelValues& v) { v.d_autoRotate = false; },
          [](kroDemoScene& s) { s.turnByHand(0.0); }},
+        {"pause", [](kroPanelValues& v) { v.d_paused = true; },
+         [](kroDemoScene& s) { s.sceneClock().togglePause(); }},
+        {"steps", [](kroPanelValues& v) { v.d_steps = -3; },
+         [](kroDemoScene& s) { s.sceneClock().step(-3); }},
+        {"speed", [](kroPanelValues& v) { v.d_speed = 0.25f; },
+         [](kroDemoScene& s) { s.sceneClock().setSpeed(0.25f); }},
+        {"wave",
+         [](kroPanelValues& v) {
+             v.d_amplitude = 45.0f;
+             v.d_frequency = 1.25f;
+         },
+         [](kroDemoScene& s) {
+             s.setWaveAmplitude(45.0);
+             s.setWaveFrequency(1.25);
+         }},
+        {"weights, normals and axes",
+         [](kroPanelValues& v) {
+             v.d_weightView = 3;
+             v.d_normals = true;
+             v.d_boneAxes = true;
+         },
+         [](kroDemoScene& s) {
+             s.setWeightView(3);
+             s.toggleNormals();
+             s.toggleBoneAxes();
+         }},
+        // The views came with the preset chosen in the same frame.
+        {"preset and views",
+         [](kroPanelValues& v) {
+             v.d_preset = 1;
+             v.d_weightView = 3;
+         },
+         [](kroDemoScene& s) { s.selectPreset(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d_name);
         kroDemoScene panelScene(nullptr);
         kroDemoScene keyScene(nullptr);
-        // Both turned a while automatically, so that the angles reached matter.
+        // Both turned a while automatically, so that the angles reached matter; their clocks
+        // have seen a frame.
         panelScene.advance(1.5, 1.5f);
         keyScene.advance(1.5, 1.5f);
+        panelScene.sceneClock().update(1.5, 0.0f);
+        keyScene.sceneClock().update(1.5, 0.0f);
         const kroPanelValues shown = kroPanelValuesOf(panelScene, 0);
         kroPanelValues edited = shown;
         c.d_edit(edited);

@@ -33,6 +33,9 @@ kroPanelValues firstPresetValues() {
     values.d_textured = true;
     values.d_autoRotate = true;
     values.d_vertices = preset.vertexCount();
+    values.d_amplitude = 90.0f;
+    values.d_frequency = 0.333f;
+    values.d_bones = preset.d_numBones;
     return values;
 }
 
@@ -214,6 +217,104 @@ TEST_F(kroPanelGL, ShapeSliderDraggedPastItsEndsSetsItsRangeAndHoldsTheKeysMeanw
         EXPECT_EQ(d_values.d_preset, 0);
         EXPECT_EQ(d_values.d_textured, true);
         EXPECT_EQ(d_values.d_autoRotate, true);
+    }
+}
+
+// Clicks in the middle of a control: pointer there, press, a frame, release, a frame.
+void clickOn(kroPanel& panel, const kroPanel::Rect& rect, kroPanelValues& values,
+             const kroFrameStats& stats) {
+    const int x = static_cast<int>((rect.d_left + rect.d_right) / 2.0f);
+    const int y = static_cast<int>((rect.d_top + rect.d_bottom) / 2.0f);
+    panel.passiveMotion(x, y);
+    panel.draw(values, stats);
+    ASSERT_TRUE(panel.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
+    panel.draw(values, stats);
+    EXPECT_TRUE(panel.mouse(GLUT_LEFT_BUTTON, GLUT_UP, x, y));
+    panel.draw(values, stats);
+}
+
+TEST_F(kroPanelGL, TimeSlidersDraggedPastTheirEndsSetTheirRanges) {
+    struct Case {
+        kroPanel::Control d_slider;
+        bool d_toRight;
+        float kroPanelValues::*d_value;
+        float d_expected;
+    };
+    const Case cases[] = {
+        {kroPanel::kSpeed, true, &kroPanelValues::d_speed, 4.0f},
+        {kroPanel::kSpeed, false, &kroPanelValues::d_speed, 0.1f},
+        {kroPanel::kAmplitude, true, &kroPanelValues::d_amplitude, 180.0f},
+        {kroPanel::kAmplitude, false, &kroPanelValues::d_amplitude, 0.0f},
+        {kroPanel::kFrequency, true, &kroPanelValues::d_frequency, 2.0f},
+        {kroPanel::kFrequency, false, &kroPanelValues::d_frequency, 0.0f},
+    };
+    showAndDraw();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "control " << c.d_slider << (c.d_toRight ? " right" : " left"));
+        d_values = firstPresetValues();
+        frame();
+        const kroPanel::Rect slider = d_panel->controlRect(c.d_slider);
+        ASSERT_GT(slider.d_right, slider.d_left) << "the time section is open at first";
+        const int y = middle(slider.d_top, slider.d_bottom);
+        const int x = middle(slider.d_left, slider.d_right);
+        const int end = c.d_toRight ? static_cast<int>(slider.d_right) + 40
+                                    : static_cast<int>(slider.d_left) - 40;
+        d_panel->passiveMotion(x, y);
+        frame();
+        ASSERT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
+        frame();
+        EXPECT_TRUE(d_panel->motion(end, y));
+        frame();
+        EXPECT_FLOAT_EQ(d_values.*c.d_value, c.d_expected);
+        EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+        frame();
+        frame();
+    }
+}
+
+TEST_F(kroPanelGL, TimeButtonsPauseStepAndFrameAndTheDefaultSectionsFitTheWindow) {
+    showAndDraw();
+    frame();
+    EXPECT_FALSE(d_panel->scrolls()) << "the sections open at first fit 640 by 480";
+    EXPECT_FALSE(d_panel->tookWindow());
+
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kPause), d_values, d_stats);
+    EXPECT_TRUE(d_values.d_paused);
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kPause), d_values, d_stats);
+    EXPECT_FALSE(d_values.d_paused);
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kStepOn), d_values, d_stats);
+    EXPECT_EQ(d_values.d_steps, 1);
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kStepBack), d_values, d_stats);
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kStepBack), d_values, d_stats);
+    EXPECT_EQ(d_values.d_steps, -1);
+    EXPECT_FALSE(d_values.d_frame);
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kFrame), d_values, d_stats);
+    EXPECT_TRUE(d_values.d_frame);
+}
+
+TEST_F(kroPanelGL, InAWindowTooNarrowForTheViewBesideItThePanelTakesTheWindow) {
+    struct Case {
+        int d_width;
+        int d_height;
+        bool d_takes;
+        bool d_scrolls; // what does not fit scrolls inside the panel
+    };
+    const Case cases[] = {{300, 200, true, true}, {507, 480, true, true}, {508, 480, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d_width) + " by " + std::to_string(c.d_height));
+        d_panel->reshape(c.d_width, c.d_height);
+        showAndDraw();
+        // Dear ImGui knows how far the panel scrolls from the frame before.
+        frame();
+        EXPECT_EQ(d_panel->tookWindow(), c.d_takes);
+        const kroPanel::Rect area = d_panel->area();
+        EXPECT_NEAR(area.d_right, c.d_width - kroPanel::kMargin, 0.5f);
+        EXPECT_NEAR(
+            area.d_left,
+            c.d_takes ? kroPanel::kMargin : c.d_width - kroPanel::kSpace + kroPanel::kMargin, 0.5f);
+        EXPECT_NEAR(area.d_bottom, c.d_height - kroPanel::kMargin, 0.5f);
+        EXPECT_EQ(d_panel->scrolls(), c.d_scrolls);
     }
 }
 

@@ -3,14 +3,19 @@
 
 #include "app/Tarvik.h"
 
+#include "app/kroCommandLine.h"
+#include "app/kroDemoInput.h"
+#include "app/kroDemoRun.h"
 #include "app/kroPanel.h"
 #include "demo/kroPreset.h"
 #include "tests/support/kroGLTestContext.h"
 #include "tests/support/kroTestMath.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -113,6 +118,14 @@ protected:
             for (int bone = 0; bone < preset(i)->countBones(); ++bone)
                 preset(i)->getBone(bone)->d_rotation.reset();
         }
+        for (int i = 0; i < kroPresetCount; ++i) {
+            preset(i)->setWeightView(kroBoneSystem::kWeightsOff);
+            preset(i)->setShowNormals(false);
+            preset(i)->setShowBoneAxes(false);
+        }
+        demoScene()->sceneClock() = kroSceneClock();
+        demoScene()->setWave(kroWave());
+        demoInput().unframe();
         d_pBoneSystem = d_pTentacle1;
         d_autoRotate = true;
         d_viewAngle = 0.0f;
@@ -709,5 +722,164 @@ TEST_F(TarvikScene, PanelSliderSetsTheShownShapeAsTheKeysDoAndHoldsTheKeysWhileD
     keyboardFunc('H', 0, 0);
     EXPECT_FALSE(demoPanel()->visible());
     destroyPanel();
+}
+} // namespace
+
+namespace {
+// The bend of every bone but the first at seconds, as the demo waves them by default.
+kroQuat waveAt(double seconds) {
+    const double half = std::sin(2.0 * kPi * 0.333 * seconds) * 90.0 * kPi / 360.0;
+    return quatFromComponents(static_cast<float>(std::cos(half)), 0.0f,
+                              static_cast<float>(std::sin(half)), 0.0f);
+}
+
+TEST_F(TarvikScene, PausedAtATimeTheFramesShowThePoseOfThatTimeWhateverTheClock) {
+    kroCommandLineOptions options;
+    options.d_paused = true;
+    options.d_time = 0.75;
+    const kroDemoRun run(options, 0);
+    s_nowMS = 4321;
+    run.startClock(*demoScene());
+    for (int frame = 0; frame < 3; ++frame) {
+        drawFrame();
+        EXPECT_EQ(demoScene()->sceneClock().time(), 0.75);
+        EXPECT_QUAT_NEAR(d_pTentacle1->getBone(1)->d_rotation, waveAt(0.75), 2e-5f);
+        EXPECT_EQ(d_viewAngle, -22.5f) << "the turn of 0.75 s at 30 degrees a second";
+        pass(400);
+    }
+    // Without the options the clock is the frame clock's, as it always was.
+    demoScene()->sceneClock() = kroSceneClock();
+    kroDemoRun(kroCommandLineOptions(), 0).startClock(*demoScene());
+    drawFrame();
+    EXPECT_NEAR(demoScene()->sceneClock().time(), s_nowMS / 1000.0, 1e-6);
+}
+
+TEST_F(TarvikScene, SpaceStopsTheWaveAndTheTurnTogetherAndTheStepKeysMoveOneFrame) {
+    s_nowMS = 1000;
+    drawFrame();
+    pass(500);
+    drawFrame();
+    keyboardFunc(' ', 0, 0);
+    const kroQuat bend = d_pTentacle1->getBone(1)->d_rotation;
+    const float angle = d_viewAngle;
+    for (int frame = 0; frame < 3; ++frame) {
+        pass(250);
+        drawFrame();
+        EXPECT_QUAT_NEAR(d_pTentacle1->getBone(1)->d_rotation, bend, 0.0f);
+        EXPECT_EQ(d_viewAngle, angle);
+    }
+    keyboardFunc('.', 0, 0);
+    pass(16);
+    drawFrame();
+    EXPECT_QUAT_NEAR(d_pTentacle1->getBone(1)->d_rotation, waveAt(1.5 + 1.0 / 60.0), 2e-5f);
+    EXPECT_NEAR(d_viewAngle, angle - 0.5f, 1e-5);
+    keyboardFunc(',', 0, 0);
+    keyboardFunc(',', 0, 0);
+    pass(16);
+    drawFrame();
+    EXPECT_QUAT_NEAR(d_pTentacle1->getBone(1)->d_rotation, waveAt(1.5 - 1.0 / 60.0), 2e-5f);
+    EXPECT_NEAR(d_viewAngle, angle + 0.5f, 1e-5);
+    // Space again goes on from there, at the frame clock's pace.
+    keyboardFunc(' ', 0, 0);
+    pass(100);
+    drawFrame();
+    pass(100);
+    drawFrame();
+    EXPECT_QUAT_NEAR(d_pTentacle1->getBone(1)->d_rotation, waveAt(1.5 - 1.0 / 60.0 + 0.2), 2e-5f);
+}
+
+TEST_F(TarvikScene, GCyclesTheWeightViewOfTheShownPresetInEitherCase) {
+    const int expected[] = {kroBoneSystem::kWeightsOfAllBones, 0, 1, 2, 3, 4,
+                            kroBoneSystem::kWeightsOff};
+    int i = 0;
+    for (int view : expected) {
+        keyboardFunc(i++ % 2 == 0 ? 'g' : 'G', 0, 0);
+        EXPECT_EQ(d_pTentacle1->getWeightView(), view);
+    }
+}
+
+// Every skinned vertex of the shown tentacle where the frame's camera and projection put it, in
+// window pixels; the frame must have been drawn.
+std::vector<kroPoint3D> projectedVertices(const kroTentacle& tentacle) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    d_camera.applyCamera();
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPopMatrix();
+    std::vector<kroPoint3D> positions;
+    std::vector<kroPoint3D> normals;
+    tentacle.skin(positions, normals);
+    kroQuat rotation = tentacle.rot();
+    std::vector<kroPoint3D> shown;
+    for (const kroPoint3D& p : positions) {
+        const kroPoint3D world = rotation.rotatePoint(p, true);
+        GLdouble x = 0.0;
+        GLdouble y = 0.0;
+        GLdouble z = 0.0;
+        gluProject(world.x(), world.y(), world.z(), modelView, projection, viewport, &x, &y, &z);
+        shown.emplace_back(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+                           1.0f);
+    }
+    return shown;
+}
+
+TEST_F(TarvikScene, HomeFramesTheTentacleAsItStandsAndTheCameraStaysThereUntilAskedAgain) {
+    // Preset 2 bent towards the camera reaches out of the demo's view.
+    keyboardFunc('2', 0, 0);
+    keyboardFunc(' ', 0, 0);
+    demoScene()->setTime(0.9);
+    drawFrame();
+    const auto outside = [](const std::vector<kroPoint3D>& points) {
+        int count = 0;
+        for (const kroPoint3D& p : points)
+            count += p.x() < 0.0f || p.x() > kroGLTestContext::kWidth || p.y() < 0.0f ||
+                     p.y() > kroGLTestContext::kHeight;
+        return count;
+    };
+    ASSERT_GT(outside(projectedVertices(*d_pTentacle2)), 0) << "a pose that needs framing";
+
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    drawFrame();
+    const std::vector<kroPoint3D> framed = projectedVertices(*d_pTentacle2);
+    EXPECT_EQ(outside(framed), 0);
+    float low[2] = {1e9f, 1e9f};
+    float high[2] = {-1e9f, -1e9f};
+    for (const kroPoint3D& p : framed)
+        for (int c = 0; c < 2; ++c) {
+            low[c] = std::min(low[c], p.d_array[c]);
+            high[c] = std::max(high[c], p.d_array[c]);
+        }
+    // It fills the view: at least half of it across one way or the other.
+    EXPECT_GT(std::max(high[0] - low[0], high[1] - low[1]), 0.5f * kroGLTestContext::kWidth);
+
+    // The camera stays as framed while the scene goes on, and the default comes back only when
+    // asked for.
+    keyboardFunc(' ', 0, 0);
+    pass(500);
+    drawFrame();
+    EXPECT_NE(d_camera.y(), 0.0f);
+    demoInput().unframe();
+    drawFrame();
+    EXPECT_EQ(d_camera.y(), 0.0f);
+}
+
+TEST_F(TarvikScene, HomeAndTheTimeKeysBeforeTheSceneDoNothing) {
+    kroDemoScene* const pScene = demoScene();
+    kroBoneSystem* const pShown = d_pBoneSystem;
+    d_pBoneSystem = nullptr;
+    for (unsigned char key : {' ', '.', ',', 'g'})
+        keyboardFunc(key, 0, 0);
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    d_pBoneSystem = pShown;
+    EXPECT_FALSE(pScene->sceneClock().paused());
+    EXPECT_EQ(d_pTentacle1->getWeightView(), kroBoneSystem::kWeightsOff);
+    drawFrame();
+    EXPECT_EQ(d_camera.y(), 0.0f) << "not framed";
 }
 } // namespace
