@@ -29,7 +29,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -1243,6 +1247,61 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
     kroXwdImage shot;
     ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
     EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
+}
+
+TEST_F(TarvikRun, TwoRunsWritingOneScreenshotAtOnceBothSucceedAndLeaveAWholePicture) {
+    // Held together where they overlap (kroRenameBarrier): both pictures written, neither
+    // renamed yet. A temporary name shared by the runs left a corrupt picture, or a run failing
+    // to rename it.
+    kroTempDirectory directory;
+    const std::string file = (directory.path() / "same.png").string();
+    const std::string barrierFile = (directory.path() / "barrier").string();
+    {
+        std::ofstream barrier(barrierFile, std::ios::binary);
+        barrier << std::string(sizeof(pthread_barrier_t), '\0');
+    }
+    const int fd = open(barrierFile.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    auto* const pBarrier = static_cast<pthread_barrier_t*>(
+        mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    close(fd);
+    ASSERT_NE(pBarrier, MAP_FAILED);
+    for (int pair = 0; pair < 3; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        pthread_barrierattr_t attributes;
+        pthread_barrierattr_init(&attributes);
+        pthread_barrierattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+        ASSERT_EQ(pthread_barrier_init(pBarrier, &attributes, 2), 0);
+        pthread_barrierattr_destroy(&attributes);
+        std::vector<std::unique_ptr<kroChildProcess>> runs;
+        for (const char* preset : {"1", "5"})
+            runs.push_back(std::make_unique<kroChildProcess>(
+                std::vector<std::string>{
+                    "env", std::string("LD_PRELOAD=") + TARVIK_RENAME_BARRIER,
+                    "TARVIK_TEST_RENAME_TO=" + file, "TARVIK_TEST_RENAME_BARRIER=" + barrierFile,
+                    // A sanitized demo takes the plain library in front of it.
+                    "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0", TARVIK_EXECUTABLE,
+                    "--preset", preset, "--frames", "2", "--screenshot", file},
+                d_server.display()));
+        for (const auto& run : runs) {
+            ASSERT_TRUE(run->waitForExit(kWindowTimeoutMs)) << "held at the rename for ever";
+            EXPECT_EQ(run->exitCode(), 0) << run->standardError();
+            EXPECT_EQ(run->standardError(), "");
+        }
+        pthread_barrier_destroy(pBarrier);
+        kroXwdImage shot;
+        ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot)) << "not a whole picture";
+        const BarInfo bar = barOf(shot, 2);
+        EXPECT_TRUE(barShows(bar, kroPresets[0].d_boneLengthRatio) ||
+                    barShows(bar, kroPresets[4].d_boneLengthRatio));
+        int entries = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory.path())) {
+            (void)entry;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 2) << "a temporary file was left";
+    }
+    munmap(pBarrier, sizeof(pthread_barrier_t));
 }
 
 TEST_F(TarvikRun, ScreenshotIsTheLastFrameAsTheWindowShowedIt) {
