@@ -7,7 +7,9 @@
 
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,16 @@ constexpr int kExitFailure = 1;
 int usageError(const std::string& error) {
     std::fprintf(stderr, "tarvik: %s\nTry 'tarvik --help'.\n", error.c_str());
     return kExitUsage;
+}
+
+// Help and the version on the standard output: status 0, or 1 and the reason when they could
+// not all be written (a full disk, a closed pipe).
+int printOut(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "tarvik: cannot write the standard output: %s\n", std::strerror(errno));
+    return kExitFailure;
 }
 
 // The value of the last -display among GLUT's options, as glutInit takes it; empty for none.
@@ -37,11 +49,9 @@ int main(int argc, char** argv) {
     const kroCommandLine commandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
     switch (commandLine.action()) {
     case kroCommandLine::Action::ShowHelp:
-        std::fputs(kroCommandLine::usage("tarvik").c_str(), stdout);
-        return 0;
+        return printOut(kroCommandLine::usage("tarvik"));
     case kroCommandLine::Action::ShowVersion:
-        std::fputs(kroCommandLine::version().c_str(), stdout);
-        return 0;
+        return printOut(kroCommandLine::version());
     case kroCommandLine::Action::Fail:
         return usageError(commandLine.error());
     case kroCommandLine::Action::Run:

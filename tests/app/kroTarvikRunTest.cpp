@@ -1249,6 +1249,36 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
     EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
 }
 
+TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheReason) {
+    // A pipe whose reader has gone killed the program with SIGPIPE, without a word.
+    kroTempDirectory directory;
+    const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
+    // The FIFO is opened for reading and writing, then for writing, then the first is closed:
+    // descriptor 4 is a pipe that nobody reads, before the demo starts.
+    const std::string noReader = "cd '" + directory.path().string() +
+                                 "' && mkfifo pipe && exec 3<>pipe 4>pipe 3<&- && exec ";
+    struct Case {
+        const char* d_name;
+        std::string d_script;
+        std::string d_error;
+    };
+    const Case cases[] = {
+        {"broken pipe", noReader + tarvik + " --frames 2 --screenshot - >&4 4>&-",
+         "tarvik: cannot write -: Broken pipe\n"},
+        {"full device", "exec " + tarvik + " --frames 2 --screenshot /dev/stdout > /dev/full",
+         "tarvik: cannot write /dev/stdout: No space left on device\n"},
+        {"help", "exec " + tarvik + " --help > /dev/full",
+         "tarvik: cannot write the standard output: No space left on device\n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.d_name);
+        kroChildProcess shell({"sh", "-c", entry.d_script}, d_server.display());
+        ASSERT_TRUE(shell.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(shell.exitCode(), 1);
+        EXPECT_EQ(shell.standardError(), entry.d_error);
+    }
+}
+
 TEST_F(TarvikRun, TwoRunsWritingOneScreenshotAtOnceBothSucceedAndLeaveAWholePicture) {
     // Held together where they overlap (kroRenameBarrier): both pictures written, neither
     // renamed yet. A temporary name shared by the runs left a corrupt picture, or a run failing
