@@ -11,6 +11,7 @@
 #include "tests/support/kroTempDirectory.h"
 
 #include "demo/kroPreset.h"
+#include "math/kroColourMap.h"
 
 #include <gtest/gtest.h>
 
@@ -1540,5 +1541,276 @@ TEST_F(TarvikRun, FramesStayWithinTheCap) {
         EXPECT_LE(entry.d_frames / seconds, entry.d_highestRate)
             << entry.d_frames << " frames in " << seconds << " s";
     }
+}
+
+// Pixels that differ between two pictures of one size, within columns x0 to x1 (exclusive).
+int differingPixels(const kroXwdImage& a, const kroXwdImage& b, int x0, int x1) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = x0; x < x1; ++x) {
+            const RGB p = a.at(x, y);
+            count += !near(b.at(x, y), p.d_red, p.d_green, p.d_blue, 0);
+        }
+    return count;
+}
+
+TEST_F(TarvikRun, APoseAtASetTimeIsTheSameWhateverTheFramesAndTheClock) {
+    kroTempDirectory directory;
+    struct Case {
+        const char* d_name;
+        std::vector<std::string> d_options;
+    };
+    const Case cases[] = {
+        {"paused at 0.75 s, one frame", {"--paused", "--time", "0.75", "--frames", "1"}},
+        {"paused at 0.75 s, six frames", {"--paused", "--time=0.75", "--frames", "6"}},
+        {"running from 0.75 s, its first frame", {"--time", "0.75", "--frames", "1"}},
+        {"paused at 0 s", {"--paused", "--frames", "1"}},
+    };
+    std::vector<kroXwdImage> shots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        const std::string file = directory.file("shot.png");
+        std::vector<std::string> options = c.d_options;
+        options.insert(options.end(), {"--screenshot", file});
+        const auto demo = startWith(options);
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << "still running";
+        ASSERT_EQ(demo->exitCode(), 0) << demo->standardError();
+        kroXwdImage shot;
+        ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
+        shots.push_back(shot);
+    }
+    EXPECT_GT(sceneOf(shots[0]).d_coloured, 1000);
+    EXPECT_EQ(differingPixels(shots[0], shots[1], 0, kWidth), 0) << "paused, the frames agree";
+    EXPECT_EQ(differingPixels(shots[0], shots[2], 0, kWidth), 0) << "the first frame is at T";
+    EXPECT_GT(differingPixels(shots[0], shots[3], 150, kWidth), 500) << "0.75 s is another pose";
+}
+
+// Waits until two pictures in a row agree: the frames drawn before a key have been shown.
+bool waitForStillPicture(const std::function<bool(kroXwdImage&)>& take, kroXwdImage& image) {
+    kroXwdImage before;
+    if (!take(before))
+        return false;
+    for (int tries = 0; tries < 40; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!take(image))
+            return false;
+        if (differingPixels(before, image, 0, image.width()) == 0)
+            return true;
+        before = image;
+    }
+    return false;
+}
+
+TEST_F(TarvikRun, SpaceStopsTheWaveAndTheTurnTogetherAndTheStepKeysMoveOneFrameEitherWay) {
+    const auto demo = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    const std::string& display = d_server.display();
+    const auto take = [&display, window](kroXwdImage& shot) {
+        return kroXTools::screenshot(display, window, shot);
+    };
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    press(window, "space");
+    kroXwdImage still;
+    ASSERT_TRUE(waitForStillPicture(take, still)) << "the picture goes on changing";
+    // Half a second later, neither the wave nor the turn has moved.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(take(image));
+    EXPECT_EQ(differingPixels(still, image, 0, kWidth), 0);
+
+    press(window, "period");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&still](const kroXwdImage& shot) {
+            return differingPixels(still, shot, 150, kWidth) > 20;
+        },
+        image))
+        << "a frame on";
+    press(window, "comma");
+    // Back where it stood: the bend exactly, the turn to within a float's last bit.
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&still](const kroXwdImage& shot) { return differingPixels(still, shot, 0, kWidth) <= 10; },
+        image))
+        << differingPixels(still, image, 0, kWidth) << " pixels differ a frame back";
+    press(window, "space");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&still](const kroXwdImage& shot) {
+            return differingPixels(still, shot, 150, kWidth) > 500;
+        },
+        image))
+        << "going on";
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+// The legend strip stands left of the bars: x from 0.25 to 0.45 and y from 2.5 to 6 of the
+// overlay's 10 units, the map's 0 (or bone 1) at the bottom.
+bool legendShows(const kroXwdImage& image, const kroColourMap::RGB& bottom,
+                 const kroColourMap::RGB& top) {
+    const int x = static_cast<int>(0.35 * image.width() / 10.0);
+    const auto rowOf = [&image](double units) {
+        return image.height() - 1 - static_cast<int>(units * image.height() / 10.0);
+    };
+    const auto matches = [](const RGB& pixel, const kroColourMap::RGB& colour) {
+        return near(pixel, static_cast<int>(colour.d_red * 255.0f + 0.5f),
+                    static_cast<int>(colour.d_green * 255.0f + 0.5f),
+                    static_cast<int>(colour.d_blue * 255.0f + 0.5f), 6);
+    };
+    return matches(image.at(x, rowOf(2.55)), bottom) && matches(image.at(x, rowOf(5.95)), top);
+}
+
+TEST_F(TarvikRun, GShowsTheWeightsWithTheirLegendAndCyclesBackToTheTexture) {
+    const auto demo = startWith({"--paused", "--time", "0.5"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage textured;
+    ASSERT_TRUE(waitForPicture(
+        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, textured));
+    const int bones = kroPresets[0].d_numBones;
+    kroXwdImage image;
+    press(window, "g");
+    // Every bone: bone 1's colour at the bottom, the last bone's at the top.
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [bones](const kroXwdImage& shot) {
+            return legendShows(shot, kroColourMap::bone(0), kroColourMap::bone(bones - 1));
+        },
+        image))
+        << "every bone's legend";
+    EXPECT_GT(differingPixels(textured, image, 150, kWidth), 1000)
+        << "the colours replace the texture";
+    for (int bone = 0; bone < bones; ++bone) {
+        SCOPED_TRACE("bone " + std::to_string(bone + 1));
+        press(window, bone % 2 == 0 ? "G" : "g");
+        EXPECT_TRUE(waitForPicture(
+            window,
+            [](const kroXwdImage& shot) {
+                return legendShows(shot, kroColourMap::viridis(0.05f / 3.5f),
+                                   kroColourMap::viridis(3.45f / 3.5f));
+            },
+            image));
+    }
+    press(window, "g");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&textured](const kroXwdImage& shot) {
+            return differingPixels(textured, shot, 0, kWidth) == 0;
+        },
+        image))
+        << "off again: the textured picture, without a legend";
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, PanelOpenKeepsPresetOneWhollyInViewBesideItOverAWholeWave) {
+    const auto demo = startWith({"--panel"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(window, panelShown, image));
+    // The part beside the panel: the window less the panel and its margins.
+    const int part = kWidth - kroPanel::kSpace;
+    const auto isTentacle = [](const kroXwdImage& shot, int x, int y) {
+        // The bars stand below and left of the tentacle's base.
+        const bool bars = x >= 60 && x < 115 && y >= 380 && y < 436;
+        return !bars && !isBackground(shot.at(x, y));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    int shots = 0;
+    // A whole wave is 1 / 0.333 s.
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3200)) {
+        ASSERT_TRUE(kroXTools::screenshot(d_server.display(), window, image));
+        ++shots;
+        int inside = 0;
+        int onEdge = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < part; ++x) {
+                if (!isTentacle(image, x, y))
+                    continue;
+                ++inside;
+                onEdge += x < 3 || x >= part - 3 || y < 3 || y >= kHeight - 3;
+            }
+        EXPECT_GT(inside, 300) << "shot " << shots;
+        EXPECT_EQ(onEdge, 0) << "shot " << shots << ": the tentacle reaches the part's edge";
+        for (int y = 0; y < kHeight; y += 4)
+            for (int x = part; x < panelLeft(image); ++x)
+                ASSERT_TRUE(isBackground(image.at(x, y))) << "nothing under the panel's margin";
+    }
+    EXPECT_GT(shots, 10);
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, APanelInAWindowTooNarrowForBothTakesItAndSaysSoAndHidingItGivesTheViewBack) {
+    const auto demo = startWith({"-geometry", "300x200", "--panel"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    const auto covered = [](const kroXwdImage& shot) {
+        if (shot.width() != 300 || shot.height() != 200)
+            return false;
+        int panel = 0;
+        int text = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const RGB pixel = shot.at(x, y);
+                panel += isPanelBackground(pixel);
+                // The message at the top, in the panel's white letters.
+                text += y < 80 && pixel.d_red > 200 && pixel.d_green > 200 && pixel.d_blue > 200;
+            }
+        return panel > shot.width() * shot.height() / 2 && text > 150;
+    };
+    kroXwdImage image;
+    EXPECT_TRUE(waitForPicture(window, covered, image)) << "the panel does not cover the window";
+    press(window, "h");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [](const kroXwdImage& shot) {
+            return panelBackgroundPixels(shot) == 0 && sceneOf(shot, 0).d_coloured > 100;
+        },
+        image))
+        << "the view is not back";
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
+TEST_F(TarvikRun, HomeFramesATentacleThatReachesOutOfTheView) {
+    const auto demo = startWith({"--preset", "2", "--paused", "--time", "0.9"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    struct Extent {
+        int d_onEdge = 0;
+        int d_top = kHeight;
+        int d_bottom = -1;
+    };
+    const auto extentOf = [](const kroXwdImage& shot) {
+        Extent extent;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const bool bars = x >= 60 && x < 115 && y >= 380 && y < 436;
+                if (bars || isBackground(shot.at(x, y)))
+                    continue;
+                extent.d_onEdge +=
+                    x < 2 || x >= shot.width() - 2 || y < 2 || y >= shot.height() - 2;
+                extent.d_top = std::min(extent.d_top, y);
+                extent.d_bottom = std::max(extent.d_bottom, y);
+            }
+        return extent;
+    };
+    kroXwdImage image;
+    ASSERT_TRUE(waitForPicture(
+        window, [&extentOf](const kroXwdImage& shot) { return extentOf(shot).d_onEdge > 0; },
+        image))
+        << "a pose that reaches out of the view";
+    press(window, "Home");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&extentOf](const kroXwdImage& shot) {
+            const Extent extent = extentOf(shot);
+            return extent.d_onEdge == 0 && extent.d_bottom - extent.d_top > kHeight / 2;
+        },
+        image))
+        << "framed: " << extentOf(image).d_onEdge << " pixels on the edge, rows "
+        << extentOf(image).d_top << " to " << extentOf(image).d_bottom;
+    expectEscapeEndsWithStatusZero(*demo, window);
 }
 } // namespace
