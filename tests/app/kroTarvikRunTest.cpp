@@ -1669,13 +1669,13 @@ TEST_F(TarvikRun, GShowsTheWeightsWithTheirLegendAndCyclesBackToTheTexture) {
     kroXwdImage textured;
     ASSERT_TRUE(waitForPicture(
         window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, textured));
-    const int bones = kroPresets[0].d_numBones;
+    constexpr int bones = kroPresets[0].d_numBones;
     kroXwdImage image;
     press(window, "g");
     // Every bone: bone 1's colour at the bottom, the last bone's at the top.
     EXPECT_TRUE(waitForPicture(
         window,
-        [bones](const kroXwdImage& shot) {
+        [](const kroXwdImage& shot) {
             return legendShows(shot, kroColourMap::bone(0), kroColourMap::bone(bones - 1));
         },
         image))
