@@ -90,6 +90,9 @@ void runSkin(benchmark::State& state, kroBoneSystem& mesh, int threads) {
     }
     state.counters["x_reference"] = (referenceSeconds / static_cast<double>(references)) /
                                     (skinSeconds / static_cast<double>(state.iterations()));
+    // A skinning's own time: the row's time also holds the pauses around the reference's turns,
+    // which are a large part of it for the small presets.
+    state.counters["skin_seconds"] = skinSeconds / static_cast<double>(state.iterations());
     state.counters["threads"] = mesh.skinThreads();
     report(state, mesh);
 }
@@ -107,6 +110,9 @@ void runReference(benchmark::State& state, const kroBoneSystem& mesh) {
     // The same counters as skin's rows, which the CSV output needs in every row.
     state.counters["x_reference"] = 1.0;
     state.counters["threads"] = 1;
+    // The row's time per iteration: nothing else is timed here.
+    state.counters["skin_seconds"] = benchmark::Counter(
+        1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     report(state, mesh);
 }
 

@@ -49,6 +49,11 @@ def seconds(row):
     return row["real_time"] * UNIT_SECONDS[row["time_unit"]]
 
 
+def skin_seconds(row):
+    """A skinning's own time, without the pauses around the reference's turns in its row."""
+    return row.get("skin_seconds", seconds(row))
+
+
 def duration(value):
     """A time in seconds with three significant digits and a unit that fits."""
     for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
@@ -92,10 +97,10 @@ def skin_table(rows):
     lines = []
     for preset in sorted(reference):
         line = [f"{preset} ({count(reference[preset]['vertices'])})",
-                duration(seconds(reference[preset]))]
+                duration(skin_seconds(reference[preset]))]
         for kernel in shown:
             row = kernels[kernel].get(preset)
-            line += [duration(seconds(row)), ratio(row["x_reference"])] if row else ["—", "—"]
+            line += [duration(skin_seconds(row)), ratio(row["x_reference"])] if row else ["—", "—"]
         lines.append(line)
     return ("Skinning on one thread against the reference (× from the same run):\n\n"
             + table(header, lines))
@@ -157,7 +162,7 @@ def main(arguments):
         for family, args, row in medians(arguments[1]):
             name = label(family, args)
             extra = f"  × {ratio(row['x_reference'])}" if "x_reference" in row else ""
-            print(f"    {name:<40} {duration(seconds(row)):>10}{extra}")
+            print(f"    {name:<40} {duration(skin_seconds(row)):>10}{extra}")
         return 0
     if len(arguments) != 1:
         print(__doc__, file=sys.stderr)

@@ -36,8 +36,8 @@ TEST_PACKAGES+=(libomp-dev)
 # The installation test validates the desktop entry; the manual page's test renders it with groff.
 TEST_PACKAGES+=(desktop-file-utils groff-base)
 # Building the Debian package: CPack finds the program's libraries' packages with dpkg-shlibdeps
-# and tells programs from other files with file.
-PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)
+# and tells programs from other files with file; the check validates the desktop entry.
+PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file desktop-file-utils)
 # The arm64 stage: Debian's cross compiler, qemu-user to run what it builds (binfmt-support
 # registers it with the kernel for the tests that start programs), and the project's libraries
 # for arm64 as multiarch packages.
