@@ -1,6 +1,7 @@
 # Fails when a library folder includes a header from a layer above it. The layers, lowest first:
 # math; scene and image, each on math only; bones on math and scene, and in its sources also on
-# image; demo on all of those; app on everything. No library includes the tests or benchmarks.
+# image; demo on all of those; gltf on all of those and demo; app on everything. No library
+# includes the tests or benchmarks.
 #
 # Within app/, no two units include each other (see the end).
 #
@@ -8,24 +9,26 @@
 
 cmake_minimum_required(VERSION 3.16)
 
-set(layers math scene image bones demo app tests bench)
+set(layers math scene image bones demo gltf app tests bench)
 
 set(math_headers math)
 set(scene_headers math scene)
 set(image_headers math image)
 set(bones_headers math scene bones)
 set(demo_headers math scene image bones demo)
-set(app_headers math scene image bones demo app)
+set(gltf_headers math scene image bones demo gltf)
+set(app_headers math scene image bones demo gltf app)
 set(math_sources ${math_headers})
 set(scene_sources ${scene_headers})
 set(image_sources ${image_headers})
 set(bones_sources ${bones_headers} image)
 set(demo_sources ${demo_headers})
+set(gltf_sources ${gltf_headers})
 set(app_sources ${app_headers})
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([A-Za-z_]+)/")
 set(failures 0)
-foreach(folder math scene image bones demo app)
+foreach(folder math scene image bones demo gltf app)
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp
          ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.cc)
     foreach(file IN LISTS files)

@@ -1,0 +1,72 @@
+#include "gltf/kroGltfExport.h"
+
+#include "image/kroFileWriter.h"
+#include "image/kroTargaLoader.h"
+
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+bool kroGltfExport::write(const std::string& path, const std::string& texturePath,
+                          const kroGltfSource& source) {
+    kroTargaLoader loader;
+    int width = 0;
+    int height = 0;
+    const unsigned char* pRGBA = nullptr;
+    if (loader.loadImageFromFile(texturePath.c_str()))
+        pRGBA = loader.getRGBA(width, height);
+    if (pRGBA == nullptr) {
+        d_error = "cannot read the texture " + texturePath;
+        return false;
+    }
+    return write(path, kroGltfTexture{pRGBA, width, height}, source);
+}
+
+bool kroGltfExport::write(const std::string& path, const kroGltfTexture& texture,
+                          const kroGltfSource& source) {
+    std::vector<unsigned char> bytes;
+    if (!encode(texture, source, bytes))
+        return false;
+    kroFileWriter writer;
+    if (!writer.write(path, bytes.data(), bytes.size())) {
+        d_error = "cannot write " + path + ": " + writer.error();
+        return false;
+    }
+    return true;
+}
+
+bool kroGltfExport::encode(const kroGltfTexture& texture, const kroGltfSource& source,
+                           std::vector<unsigned char>& bytes) {
+    d_error.clear();
+    bytes.clear();
+    tinygltf::Model model;
+    kroGltfTentacle tentacle;
+    if (!tentacle.build(source, texture, model)) {
+        d_error = tentacle.error();
+        return false;
+    }
+    // Into memory first: the library's own file writer truncates the file before it knows that
+    // it can write it.
+    std::ostringstream stream;
+    tinygltf::TinyGLTF gltf;
+    if (!gltf.WriteGltfSceneToStream(&model, stream, false, true) || !stream) {
+        d_error = "cannot encode the glTF file";
+        return false;
+    }
+    const std::string text = stream.str();
+    bytes.assign(text.begin(), text.end());
+    return true;
+}
+
+std::string kroGltfExport::freePath(const std::string& directory, int presetNumber) {
+    const std::string stem = "tarvik-preset-" + std::to_string(presetNumber);
+    for (int n = 1;; ++n) {
+        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".glb";
+        const std::string candidate =
+            directory.empty() ? name : (std::filesystem::path(directory) / name).string();
+        // A dangling symbolic link names something too.
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+            return candidate;
+    }
+}

@@ -1,0 +1,34 @@
+#ifndef KRO_GLTF_EXPORT_H
+#define KRO_GLTF_EXPORT_H
+
+#include "gltf/kroGltfTentacle.h"
+
+#include <string>
+#include <vector>
+
+// Writes a tentacle (see kroGltfTentacle) as a binary glTF file, .glb: the JSON chunk, then
+// buffer 0 with the texture's PNG in it. Makes no GL call and needs no display.
+class kroGltfExport {
+public:
+    // Reads the texture from texturePath (a TGA file, as the demo does), then writes the file.
+    // False with error() saying why when the texture cannot be read or the file cannot be
+    // written; whatever was under path before is then left as it was (see kroFileWriter).
+    bool write(const std::string& path, const std::string& texturePath,
+               const kroGltfSource& source);
+    // The same with the texture in memory.
+    bool write(const std::string& path, const kroGltfTexture& texture, const kroGltfSource& source);
+    // The file's bytes without writing them; false with error() when the model cannot be made.
+    bool encode(const kroGltfTexture& texture, const kroGltfSource& source,
+                std::vector<unsigned char>& bytes);
+    const std::string& error() const { return d_error; }
+
+    // The name "tarvik-preset-N.glb" in directory (empty: the working directory), or the first
+    // of "tarvik-preset-N-2.glb", "-3" and so on that names nothing yet. Whatever is made under
+    // the name after this looked is replaced by a write.
+    static std::string freePath(const std::string& directory, int presetNumber);
+
+private:
+    std::string d_error;
+};
+
+#endif
