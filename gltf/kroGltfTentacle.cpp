@@ -403,7 +403,11 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     // last key is the first again, so that a looping player shows no jump; the demo's own pose
     // at the stored float of T differs from it by far less than a float step. A still wave (no
     // frequency) is its one pose.
-    const double frequency = std::fabs(source.d_wave.d_frequency);
+    // The wave as a fresh start of the demo shows it: the phase that a change of frequency
+    // leaves on the scene's wave only moves where the loop starts.
+    kroWave wave = source.d_wave;
+    wave.d_phase = 0.0;
+    const double frequency = std::fabs(wave.d_frequency);
     const bool still = !(frequency > 0.0) || !std::isfinite(1.0 / frequency);
     const int keyCount = still ? 1 : kKeysPerPeriod + 1;
     std::vector<float> times;
@@ -413,7 +417,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         const double period = still ? 0.0 : 1.0 / frequency;
         const float time = static_cast<float>(k * period / kKeysPerPeriod);
         times.push_back(time);
-        source.d_wave.pose(tentacle, k == kKeysPerPeriod ? 0.0 : static_cast<double>(time));
+        wave.pose(tentacle, k == kKeysPerPeriod ? 0.0 : static_cast<double>(time));
         localRotations(tentacle, local);
         for (int b = 0; b < boneCount; ++b) {
             std::vector<float>& keys = rotations[static_cast<std::size_t>(b)];
@@ -456,8 +460,8 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         animation.channels.push_back(std::move(channel));
     }
     tinygltf::Value::Object waveExtras;
-    waveExtras["amplitude"] = number(source.d_wave.d_amplitude); // degrees
-    waveExtras["frequency"] = number(source.d_wave.d_frequency); // waves a second
+    waveExtras["amplitude"] = number(wave.d_amplitude); // degrees
+    waveExtras["frequency"] = number(wave.d_frequency); // waves a second
     animation.extras = tinygltf::Value(std::move(waveExtras));
     model.animations.push_back(std::move(animation));
 
