@@ -26,6 +26,8 @@ DEMO_PACKAGES=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri xvf
                x11-apps imagemagick libimgui-dev pkg-config)
 # Screenshots are written with libpng; the command line reads -geometry with Xlib.
 DEMO_PACKAGES+=(libpng-dev libx11-dev)
+# The glTF export writes through tinygltf, whose library reads and writes JSON with nlohmann's.
+DEMO_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev)
 # What the tests need on top of that.
 TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
                xdotool clang libclang-rt-14-dev)
