@@ -223,6 +223,7 @@ bool createScene() {
         return false;
     }
     d_pTexture = pTexture;
+    demoInput().setExportTexture(d_pTexture);
     d_pScene = new kroDemoScene(
         d_pTexture, kroDemoView{&d_pBoneSystem, &d_autoRotate, &d_viewAngle, &d_autoViewAngle});
     kroTentacle** const globals[] = {&d_pTentacle1, &d_pTentacle2, &d_pTentacle3, &d_pTentacle4,
@@ -319,7 +320,7 @@ void showFrame() {
     if (d_pBoneSystem == nullptr) {
         if (!createScene())
             reportMissingTexture();
-        demoScene()->selectPreset(d_demoRun.firstPresetIndex());
+        d_demoRun.startScene(*demoScene());
         d_demoRun.startClock(*demoScene());
     }
     const double frameStart = frameClock();

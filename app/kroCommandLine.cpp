@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <system_error>
 
 #ifndef TARVIK_VERSION
@@ -96,9 +97,32 @@ std::optional<std::string> completeGeometry(const std::string& value) {
            (position == std::string::npos ? std::string() : value.substr(position));
 }
 
+// The shape options in the order of kroShapeValue.
+const char* const kShapeOptions[] = {"--base-radius", "--length", "--bone-length-ratio",
+                                     "--bone-radius-ratio"};
+
+int shapeOption(const std::string& name) {
+    for (size_t i = 0; i < std::size(kShapeOptions); ++i)
+        if (name == kShapeOptions[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A finite decimal number, as "2", "-0.5" or "1e2": no sign other than a leading '-', no space,
+// no trailing character, no infinity or NaN.
+std::optional<double> parseNumber(const std::string& text) {
+    double value = 0.0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result result =
+        std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 bool takesValue(const std::string& name) {
     return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps" ||
-           name == "--time";
+           name == "--time" || name == "--export" || shapeOption(name) >= 0;
 }
 } // namespace
 
@@ -178,7 +202,9 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
         if (!parseOption(name, value))
             return;
     }
-    if (!d_options.d_screenshot.empty() && d_options.d_frames == 0)
+    if (!d_options.d_export.empty() && (d_options.d_frames > 0 || !d_options.d_screenshot.empty()))
+        fail("--export opens no window: it takes no --frames or --screenshot");
+    else if (!d_options.d_screenshot.empty() && d_options.d_frames == 0)
         fail("--screenshot needs --frames N: the picture is of the last frame");
 }
 
@@ -201,6 +227,19 @@ bool kroCommandLine::parseOption(const std::string& name, const std::string& val
         if (value.empty())
             return fail("--screenshot needs a file name");
         d_options.d_screenshot = value;
+        return true;
+    }
+    if (name == "--export") {
+        if (value.empty())
+            return fail("--export needs a file name");
+        d_options.d_export = value;
+        return true;
+    }
+    if (const int shape = shapeOption(name); shape >= 0) {
+        const std::optional<double> number = parseNumber(value);
+        if (!number)
+            return fail(name + ": '" + kroPrintable(value) + "' is not a number");
+        d_options.d_shape[static_cast<size_t>(shape)] = *number;
         return true;
     }
     struct Range {
@@ -253,6 +292,16 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "                     or at --time\n"
            "  --time T           start at T seconds (0 to 1000000): the wave and the\n"
            "                     automatic turn as at that time\n"
+           "  --base-radius R    start with base radius R (at least 0)\n"
+           "  --length L         start with length L (at least 0)\n"
+           "  --bone-length-ratio K\n"
+           "                     start with each bone K times as long as the one before\n"
+           "                     (0 to 1)\n"
+           "  --bone-radius-ratio Q\n"
+           "                     start with each bone Q times as wide as the one before\n"
+           "                     (0 to 1)\n"
+           "  --export FILE      write the preset with its shape and wave to FILE as glTF\n"
+           "                     (.glb) and end, without a window or a display\n"
            "  --help             show this text and end\n"
            "  --version          show the version and end\n"
            "\n"

@@ -1,6 +1,7 @@
 #ifndef KRO_COMMAND_LINE_H
 #define KRO_COMMAND_LINE_H
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ struct kroCommandLineOptions {
     // The scene's time at the first frame, in seconds (0 to kMaxTime): the wave at that time and
     // the automatic turn at −30 degrees a second of it. Unset: the clock's own time.
     std::optional<double> d_time;
+    // Where --export writes the preset as a glTF file; empty for none. The program then opens
+    // no window and ends.
+    std::string d_export;
+    // The shape values the preset starts with, unset for its own, in the order of kroShapeValue
+    // (base radius, length, bone length ratio, bone radius ratio): finite numbers, clamped as
+    // the keys clamp them (by the tentacle) once they are used.
+    std::array<std::optional<double>, 4> d_shape;
 };
 
 // The demo's command line, read without any side effect, so that it can be checked (and help

@@ -1,6 +1,7 @@
 #include "app/kroDemoInput.h"
 
 #include "app/kroCommandLine.h"
+#include "app/kroGltfCommand.h"
 #include "app/kroPanel.h"
 #include "app/kroPanelScene.h"
 #include "demo/kroDemoScene.h"
@@ -147,8 +148,14 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
     const kroPanelValues shown =
         kroPanelValuesOf(scene, d_triangles[static_cast<size_t>(scene.shownIndex())]);
     kroPanelValues edited = shown;
+    edited.d_exportMessage = d_exportMessage;
     d_pPanel->draw(edited, d_stats);
     kroApplyPanelValues(scene, shown, edited);
     if (edited.d_frame)
         frameTentacle(scene);
+    // After the other changes of the frame, so that the file holds what the panel shows next.
+    if (edited.d_exportRequested) {
+        const kroExportResult result = kroExportShown(scene, d_pExportTexture, "");
+        d_exportMessage = result.d_written ? "wrote " + result.d_message : result.d_message;
+    }
 }

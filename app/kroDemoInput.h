@@ -7,10 +7,12 @@
 #include "math/kroPoint3D.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class kroDemoScene;
 class kroPanel;
+class kroTextureObject;
 
 // The live panel and the mouse, as the demo's frame owns them: GLUT's input events go to the
 // panel first, and what it does not take is the view's (a left-button drag turns the scene's
@@ -71,6 +73,12 @@ public:
     // scene.
     void drawPanel(double frameStart, double now, kroDemoScene* pScene);
 
+    // The texture the panel's export embeds (not owned, may be null: then it writes nothing);
+    // it must outlive the panel's use of it. The file goes to the working directory.
+    void setExportTexture(const kroTextureObject* pTexture) { d_pExportTexture = pTexture; }
+    // What the last export said: the path written or the error; empty before the first.
+    const std::string& exportMessage() const { return d_exportMessage; }
+
 private:
     std::unique_ptr<kroPanel> d_pPanel;
     kroViewMouse d_mouse;
@@ -82,6 +90,8 @@ private:
     // The camera: target + d_cameraScale × the demo's offset from its target.
     kroPoint3D d_cameraTarget;
     float d_cameraScale = 1.0f;
+    const kroTextureObject* d_pExportTexture = nullptr;
+    std::string d_exportMessage;
 };
 
 #endif

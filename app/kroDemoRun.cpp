@@ -39,3 +39,11 @@ void kroDemoRun::startClock(kroDemoScene& scene) const {
     if (d_options.d_paused || d_options.d_time)
         scene.setTime(d_options.d_time.value_or(0.0));
 }
+
+void kroDemoRun::startScene(kroDemoScene& scene) const {
+    scene.selectPreset(firstPresetIndex());
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        if (d_options.d_shape[static_cast<size_t>(i)])
+            scene.setShapeValue(static_cast<kroShapeValue>(i),
+                                *d_options.d_shape[static_cast<size_t>(i)]);
+}

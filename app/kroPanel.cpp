@@ -282,6 +282,11 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             ImGui::Checkbox("wire frame", &values.d_wireframe);
             ImGui::SameLine();
             ImGui::Checkbox("bone lines", &values.d_boneLines);
+            if (ImGui::Button("Export glTF"))
+                values.d_exportRequested = true;
+            d_controls[kExport] = lastItemRect();
+            if (!values.d_exportMessage.empty())
+                ImGui::TextWrapped("%s", values.d_exportMessage.c_str());
         }
 
         if (ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {

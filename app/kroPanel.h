@@ -44,6 +44,10 @@ struct kroPanelValues {
     int d_triangles = 0;
     int d_bones = 1;
     double d_time = 0.0; // seconds of the scene's clock
+    // What the last export wrote (its path) or why it wrote nothing; empty before the first.
+    std::string d_exportMessage;
+    // Set by the panel when the user asks for the shown preset as a glTF file.
+    bool d_exportRequested = false;
 };
 
 // The live panel over the demo's window, drawn with Dear ImGui: preset, shape, display flags,
@@ -87,6 +91,7 @@ public:
         kAmplitude,
         kFrequency,
         kFrame,
+        kExport,
         kControlCount
     };
 

@@ -2,8 +2,10 @@
 #include "app/kroCommandLine.h"
 #include "app/kroDemoRun.h"
 #include "app/kroDisplayCheck.h"
+#include "app/kroGltfCommand.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
+#include "app/kroTexturePaths.h"
 
 #include <GL/freeglut.h>
 
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     case kroCommandLine::Action::Run:
         break;
     }
+
+    // The export needs no display: no window is opened and GL is never called.
+    if (!commandLine.options().d_export.empty())
+        return kroRunExport(commandLine.options(), kroTexturePaths(path));
 
     // GLUT gets its own options only; the size and position are set first so that -geometry
     // can override them.

@@ -277,14 +277,13 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     d_error.clear();
     model = tinygltf::Model();
 
-    // A tentacle of the model's own, at rest: the scene's are posed by its frames.
-    const std::unique_ptr<kroTentacle> pTentacle =
-        kroPresets[source.d_presetNumber - 1].build(nullptr);
-    kroTentacle& tentacle = *pTentacle;
-    tentacle.setParameters(static_cast<float>(source.d_shape[kroBaseRadius]),
-                           static_cast<float>(source.d_shape[kroLength]),
-                           static_cast<float>(source.d_shape[kroBoneLengthRatio]),
-                           static_cast<float>(source.d_shape[kroBoneRadiusRatio]));
+    // A tentacle of the model's own, at rest (the scene's are posed by its frames), shaped by
+    // the scene's own code so that the values are clamped exactly as the keys clamp them.
+    kroDemoScene own(nullptr);
+    own.selectPreset(source.d_presetNumber - 1);
+    own.setShape(source.d_shape[kroBaseRadius], source.d_shape[kroLength],
+                 source.d_shape[kroBoneLengthRatio], source.d_shape[kroBoneRadiusRatio]);
+    kroTentacle& tentacle = own.shown();
     const std::size_t vertexCount = static_cast<std::size_t>(tentacle.countVertices());
     const int boneCount = tentacle.countBones();
 

@@ -12,8 +12,8 @@
 // How a tentacle to export was made: the preset it was built from, its shape and its wave.
 struct kroGltfSource {
     int d_presetNumber = 1; // 1 to kroPresetCount, as the number keys and --preset count
-    // As kroDemoScene::shapeValue gives them, in the order of kroShapeValue; the tentacle clamps
-    // them as it always does.
+    // As kroDemoScene::shapeValue gives them, in the order of kroShapeValue; clamped as the
+    // scene clamps what the keys set (kroDemoScene::setShape).
     double d_shape[kroShapeValueCount] = {};
     kroWave d_wave;
 
@@ -30,8 +30,8 @@ struct kroGltfTexture {
 };
 
 // A tentacle as a glTF 2.0 model that any glTF viewer moves as the demo does, without GL. Built
-// fresh from the preset's row with the source's shape (so the scene's own tentacles are never
-// touched), it holds:
+// fresh, in a scene of its own, with the source's preset and shape (so the demo's tentacles are
+// never touched), it holds:
 // - one mesh of one primitive of triangles: the bone system's vertices one for one and in its
 //   order, the strips and fans turned into triangles that keep their winding; POSITION (rest),
 //   NORMAL (as skinning gives them at rest), TEXCOORD_0 (s, 1 − t: glTF's t runs down from the

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,6 +69,43 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(line.options().d_screenshot, entry.d_screenshot);
         EXPECT_EQ(line.options().d_framesPerSecond.value_or(-1), entry.d_framesPerSecond);
         EXPECT_TRUE(line.glutArguments().empty());
+    }
+}
+
+TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) {
+    struct Case {
+        Arguments d_arguments;
+        std::string d_export;
+        std::array<double, 4> d_shape; // NaN: unset
+    };
+    const double unset = std::nan("");
+    const Case cases[] = {
+        {{}, "", {unset, unset, unset, unset}},
+        {{"--export", "t.glb"}, "t.glb", {unset, unset, unset, unset}},
+        {{"--export=out/a=b.glb", "--length", "30"}, "out/a=b.glb", {unset, 30.0, unset, unset}},
+        {{"--base-radius", "2.5", "--length=1e2", "--bone-length-ratio", "0.25",
+          "--bone-radius-ratio=.5"},
+         "",
+         {2.5, 100.0, 0.25, 0.5}},
+        // Beyond the ranges: the scene clamps them, as it clamps the keys' steps.
+        {{"--base-radius", "-3", "--bone-length-ratio", "7"}, "", {-3.0, unset, 7.0, unset}},
+        {{"--length", "1", "--length", "-0"}, "", {unset, -0.0, unset, unset}},
+    };
+    for (const Case& entry : cases) {
+        std::string shown;
+        for (const std::string& argument : entry.d_arguments)
+            shown += " " + argument;
+        SCOPED_TRACE("arguments" + shown);
+        const kroCommandLine line(entry.d_arguments);
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        EXPECT_EQ(line.options().d_export, entry.d_export);
+        for (size_t i = 0; i < 4; ++i) {
+            const std::optional<double>& value = line.options().d_shape[i];
+            if (std::isnan(entry.d_shape[i]))
+                EXPECT_FALSE(value.has_value()) << "shape value " << i;
+            else
+                EXPECT_EQ(value.value_or(unset), entry.d_shape[i]) << "shape value " << i;
+        }
     }
 }
 
@@ -267,6 +307,21 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
         {{"--screenshot", ""}, "--screenshot needs a file name"},
         {{"--screenshot", "out.png"},
          "--screenshot needs --frames N: the picture is of the last frame"},
+        {{"--export"}, "--export needs a value"},
+        {{"--export="}, "--export needs a file name"},
+        {{"--export", "t.glb", "--frames", "3"},
+         "--export opens no window: it takes no --frames or --screenshot"},
+        {{"--frames", "3", "--screenshot", "a.png", "--export", "t.glb"},
+         "--export opens no window: it takes no --frames or --screenshot"},
+        {{"--length", "abc"}, "--length: 'abc' is not a number"},
+        {{"--base-radius", ""}, "--base-radius: '' is not a number"},
+        {{"--bone-length-ratio", "nan"}, "--bone-length-ratio: 'nan' is not a number"},
+        {{"--bone-radius-ratio", "inf"}, "--bone-radius-ratio: 'inf' is not a number"},
+        {{"--length", "1e999"}, "--length: '1e999' is not a number"},
+        {{"--length", "2 "}, "--length: '2 ' is not a number"},
+        {{"--length", "0x10"}, "--length: '0x10' is not a number"},
+        {{"--length", "+3"}, "--length: '+3' is not a number"},
+        {{"--length"}, "--length needs a value"},
         // What an argument quotes stays on its line and cannot drive the terminal.
         {{"a\nb"}, "unexpected argument 'a\\nb'"},
         {{"--x\x1b[2J"}, "unknown option --x\\e[2J"},
@@ -295,7 +350,8 @@ TEST(kroCommandLine, UsageNamesTheProgramEveryOptionThePresetRangeAndEveryKey) {
     EXPECT_EQ(usage.rfind("Usage: /opt/bin/tarvik [options]\n", 0), 0u) << usage;
     for (const char* option :
          {"--preset N", "--frames N", "--screenshot FILE", "--fps N", "--paused", "--time T",
-          "--help", "--version", "-display NAME", "-geometry"})
+          "--help", "--version", "-display NAME", "-geometry", "--export FILE", "--base-radius R",
+          "--length L", "--bone-length-ratio K", "--bone-radius-ratio Q"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("(1 to " + std::to_string(kroPresetCount) + ")"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');

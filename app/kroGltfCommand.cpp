@@ -1,0 +1,71 @@
+#include "app/kroGltfCommand.h"
+
+#include "demo/kroDemoScene.h"
+#include "demo/kroPreset.h"
+#include "gltf/kroGltfExport.h"
+#include "image/kroRAMTexture.h"
+#include "image/kroTargaLoader.h"
+#include "image/kroTextureObject.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+kroGltfSource kroGltfSourceOf(const kroCommandLineOptions& options) {
+    kroGltfSource source = kroGltfSource::ofPreset(options.d_preset);
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        if (options.d_shape[static_cast<size_t>(i)])
+            source.d_shape[i] = *options.d_shape[static_cast<size_t>(i)];
+    return source;
+}
+
+kroGltfSource kroGltfSourceOf(const kroDemoScene& scene) {
+    kroGltfSource source;
+    source.d_presetNumber = scene.shownIndex() + 1;
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        source.d_shape[i] = scene.shapeValue(static_cast<kroShapeValue>(i));
+    source.d_wave = scene.wave();
+    return source;
+}
+
+int kroRunExport(const kroCommandLineOptions& options,
+                 const std::vector<std::string>& texturePaths) {
+    for (const std::string& candidate : texturePaths) {
+        kroTargaLoader loader;
+        int width = 0;
+        int height = 0;
+        const unsigned char* pRGBA =
+            loader.loadImageFromFile(candidate.c_str()) ? loader.getRGBA(width, height) : nullptr;
+        if (pRGBA == nullptr)
+            continue;
+        kroGltfExport exporter;
+        if (!exporter.write(options.d_export, kroGltfTexture{pRGBA, width, height},
+                            kroGltfSourceOf(options))) {
+            std::fprintf(stderr, "tarvik: %s\n", exporter.error().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "tarvik: cannot export without the texture; tried:\n");
+    for (const std::string& candidate : texturePaths)
+        std::fprintf(stderr, "  %s\n", candidate.c_str());
+    return 1;
+}
+
+kroExportResult kroExportShown(const kroDemoScene& scene, const kroTextureObject* pTexture,
+                               const std::string& directory) {
+    const kroRAMTexture* const pPixels = pTexture ? pTexture->ramTexture() : nullptr;
+    if (pPixels == nullptr || pPixels->getImageRGBA() == nullptr || pPixels->width() <= 0 ||
+        pPixels->height() <= 0)
+        return {false, "no texture to export"};
+    const kroGltfSource source = kroGltfSourceOf(scene);
+    const std::string path = kroGltfExport::freePath(directory, source.d_presetNumber);
+    kroGltfExport exporter;
+    if (!exporter.write(
+            path, kroGltfTexture{pPixels->getImageRGBA(), pPixels->width(), pPixels->height()},
+            source))
+        return {false, exporter.error()};
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return {true, error ? path : absolute.string()};
+}
