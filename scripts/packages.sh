@@ -46,7 +46,8 @@ PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file desktop-file-utils)
 ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user-static binfmt-support
                 libpng-dev:arm64 libx11-dev:arm64 freeglut3-dev:arm64 libglu1-mesa-dev:arm64
                 libgl1-mesa-dri:arm64 libimgui-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-                libbenchmark-dev:arm64 libxcomposite-dev:arm64 libgomp1:arm64)
+                libbenchmark-dev:arm64 libxcomposite-dev:arm64 libgomp1:arm64
+                libtinygltf-dev:arm64)
 
 # Lets apt install arm64 packages beside the machine's own; the package lists are fetched again
 # once the architecture is new.
@@ -74,5 +75,14 @@ ensure_arm64_binfmt() {
     fi
     if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
         "${sudo[@]}" update-binfmts --enable qemu-aarch64
+    fi
+}
+
+# The glTF tests run the Khronos validator on Node.js. A machine that ships Node with its own npm
+# keeps it (Debian's npm package would conflict with it); Debian's nodejs and npm are installed
+# only where there is no npm at all. The validator itself is installed by the tests (npm ci).
+ensure_node() {
+    if ! command -v npm > /dev/null 2>&1; then
+        ensure_packages nodejs npm
     fi
 }

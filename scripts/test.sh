@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+ensure_node
 
 jobs=$(nproc)
 # -noreset: the test programs come and go in parallel, and a server that starts over each time

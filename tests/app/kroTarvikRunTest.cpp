@@ -227,6 +227,30 @@ TEST_F(TarvikRun, OpensItsTitledWindowWithATexturedTentacleInTheMiddleOnGrey) {
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
+TEST_F(TarvikRun, ShapeOptionsSetTheStartClampedAsTheKeysClampAndTheKeysGoOnFromThere) {
+    const auto demo = startWith({"--preset", "2", "--base-radius", "5", "--length=30",
+                                 "--bone-length-ratio", "0.5", "--bone-radius-ratio", "-1"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    const auto barsShow = [](const double(&values)[4]) {
+        return [&values](const kroXwdImage& shot) {
+            for (int i = 0; i < 4; ++i)
+                if (!barShows(barOf(shot, i), values[i]))
+                    return false;
+            return true;
+        };
+    };
+    kroXwdImage image;
+    const double start[4] = {0.5, 0.3, 0.5, 0.0};
+    EXPECT_TRUE(waitForPicture(window, barsShow(start), image))
+        << "bar 2: " << barOf(image, 1).d_bright << " bright rows";
+    press(window, "f f f");
+    const double stepped[4] = {0.5, 0.3, 0.5, 0.3};
+    EXPECT_TRUE(waitForPicture(window, barsShow(stepped), image))
+        << "bar 4: " << barOf(image, 3).d_bright << " bright rows";
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
 TEST_F(TarvikRun, EscapeEndsTheProcessWithStatusZeroAndTakesTheWindow) {
     const auto demo = start();
     const unsigned long window = mainWindow();
