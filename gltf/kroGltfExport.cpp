@@ -1,6 +1,6 @@
 #include "gltf/kroGltfExport.h"
 
-#include "image/kroFileWriter.h"
+#include "image/kroFileSaver.h"
 #include "image/kroTargaLoader.h"
 
 #include <filesystem>
@@ -27,9 +27,9 @@ bool kroGltfExport::write(const std::string& path, const kroGltfTexture& texture
     std::vector<unsigned char> bytes;
     if (!encode(texture, source, bytes))
         return false;
-    kroFileWriter writer;
-    if (!writer.write(path, bytes.data(), bytes.size())) {
-        d_error = "cannot write " + path + ": " + writer.error();
+    kroFileSaver saver;
+    if (!saver.save(path, bytes.data(), bytes.size())) {
+        d_error = "cannot write " + path + ": " + saver.error();
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "gltf/kroGltfTentacle.h"
 
 #include "bones/kroTentacle.h"
-#include "image/kroPNGEncoder.h"
+#include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
 
 #include <GL/gl.h>
@@ -298,8 +298,8 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     for (std::size_t p = 0; p < rgb.size() / 3; ++p)
         std::memcpy(&rgb[3 * p], &texture.d_pRGBA[4 * p], 3);
     std::vector<unsigned char> png;
-    kroPNGEncoder encoder;
-    if (!encoder.encode(texture.d_width, texture.d_height, kroPNGEncoder::Channels::RGB, rgb.data(),
+    kroPNGWriter encoder;
+    if (!encoder.encode(texture.d_width, texture.d_height, rgb.data(),
                         kroPNGWriter::RowOrder::BottomUp, png)) {
         d_error = "cannot encode the texture: " + encoder.error();
         return false;
