@@ -282,11 +282,6 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             ImGui::Checkbox("wire frame", &values.d_wireframe);
             ImGui::SameLine();
             ImGui::Checkbox("bone lines", &values.d_boneLines);
-            if (ImGui::Button("Export glTF"))
-                values.d_exportRequested = true;
-            d_controls[kExport] = lastItemRect();
-            if (!values.d_exportMessage.empty())
-                ImGui::TextWrapped("%s", values.d_exportMessage.c_str());
         }
 
         if (ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
@@ -315,6 +310,15 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             d_controls[kStepOn] = lastItemRect();
             ImGui::SameLine();
             ImGui::Text("%.3f s", values.d_time);
+            // The export writes one period of the wave set below; at the row's right end, where
+            // the time's digits leave room, so that the sections open at first still fit.
+            const char* const exportLabel = "Export glTF";
+            const float exportWidth =
+                ImGui::CalcTextSize(exportLabel).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+            ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - exportWidth);
+            if (ImGui::Button(exportLabel))
+                values.d_exportRequested = true;
+            d_controls[kExport] = lastItemRect();
             ImGui::SliderFloat("speed", &values.d_speed,
                                static_cast<float>(kroSceneClock::kMinSpeed),
                                static_cast<float>(kroSceneClock::kMaxSpeed), "%.2fx",
@@ -328,6 +332,8 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                                static_cast<float>(kroDemoScene::kMaxWaveFrequency), "%.3f /s",
                                clamp);
             d_controls[kFrequency] = lastItemRect();
+            if (!values.d_exportMessage.empty())
+                ImGui::TextWrapped("%s", values.d_exportMessage.c_str());
         }
 
         if (ImGui::CollapsingHeader("Skinning")) {
