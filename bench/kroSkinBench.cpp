@@ -141,6 +141,25 @@ void skinArguments(benchmark::internal::Benchmark* pBenchmark) {
 }
 BENCHMARK(BM_Skin)->Apply(skinArguments)->ArgNames({"preset", "simd"});
 
+// The fifth preset's bones with 1 024 sides (269 576 vertices) on one thread, with each kernel
+// set: its ns/vertex against preset 5's shows what the mesh's size costs.
+void BM_SkinLarge(benchmark::State& state) {
+    const kroSkinTable::Simd before = kroSkinTable::simd();
+    kroSkinTable::useSimd(static_cast<kroSkinTable::Simd>(state.range(0)));
+    kroPreset grown = kroPresets[4];
+    grown.d_sides = 1024;
+    runSkin(state, *makeWaving(grown), 1);
+    kroSkinTable::useSimd(before);
+}
+void largeArguments(benchmark::internal::Benchmark* pBenchmark) {
+    for (kroSkinTable::Simd simd :
+         {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2, kroSkinTable::Simd::kAvx2}) {
+        if (kroSkinTable::hasSimd(simd))
+            pBenchmark->Arg(static_cast<long>(simd));
+    }
+}
+BENCHMARK(BM_SkinLarge)->Apply(largeArguments)->ArgName("simd")->Unit(benchmark::kMicrosecond);
+
 void BM_SkinReferenceGrowing(benchmark::State& state) {
     runReference(state, *makeWaving(grownOf(state)));
 }

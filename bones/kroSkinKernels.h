@@ -3,6 +3,7 @@
 
 #include "bones/kroSkinTable.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,11 +16,17 @@ namespace kroSkinKernels {
 // Everything a frame reads and writes.
 struct Frame {
     const kroSkinTable::Run* d_runs;
+    std::size_t d_runCount;
     const std::uint32_t* d_runBones;
     const float* d_blocks;
     const kroSkinTable::BoneFrame* d_bones;
     std::uint32_t d_rings;
     std::uint32_t d_ringSize;
+    // A tube whose seams lie within rings: the rings of a block (see tubeChunk), and the seams
+    // ring by ring (kroSkinTable's d_ringSeamStart and d_ringSeams).
+    std::uint32_t d_blockRings;
+    const std::uint32_t* d_ringSeamStart;
+    const std::array<std::uint32_t, 2>* d_ringSeams;
     float* d_positions[3];
     float* d_faces[3];  // a tube's A faces, or any other mesh's faces
     float* d_facesB[3]; // a tube's B faces and its fan
@@ -28,11 +35,22 @@ struct Frame {
     float* d_packedNormals;
 };
 
+// One thread's storage for a tube's blocks of rings (see tubeChunk in bones/kroSkinSteps.h): x,
+// y and z arrays of positions, A and B faces and sums.
+struct Window {
+    float* d_positions[3];
+    float* d_facesA[3];
+    float* d_facesB[3];
+    float* d_sums[3];
+};
+
 struct Kernels {
     void (*d_skinRun)(const Frame&, std::size_t);
     void (*d_tubeFaces)(const Frame&, std::uint32_t, std::uint32_t); // rings [first, end)
     void (*d_tubeSums)(const Frame&, std::uint32_t, std::uint32_t);  // vertices [first, end)
     void (*d_normalise)(const Frame&, std::uint32_t, std::uint32_t); // vertices [first, end)
+    // A tube whose seams lie within rings, rings [first, end) from posing to normals.
+    void (*d_tubeChunk)(const Frame&, const Window&, std::uint32_t, std::uint32_t);
 };
 
 // The generic vector kernels, which every machine runs (bones/kroSkinPortable.cpp).

@@ -26,7 +26,14 @@ void tubeSumsPortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
 void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
 }
+void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+                       std::uint32_t end) {
+    tubeChunk<v4sf>(
+        f, w, first, end,
+        [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
+            always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseExactly{}); });
+}
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kPortable{skinRunPortable, tubeFacesPortable,
-                                                        tubeSumsPortable, normalisePortable};
+const kroSkinKernels::Kernels kroSkinKernels::kPortable{
+    skinRunPortable, tubeFacesPortable, tubeSumsPortable, normalisePortable, tubeChunkPortable};

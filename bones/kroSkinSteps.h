@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // The steps of a frame, written once over a vector type V of bones/kroSkinVector.h: a source
 // that includes this compiles them for its own instruction set, and wraps them in its kernels.
@@ -50,11 +52,24 @@ KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, c
     store(pFaces[2] + at, ux * vy - vx * uy);
 }
 
-// Vertices v on of a run's block, from its lane p points at: the rest position plus, slot by
-// slot in chain order, the displacement of the slot's bone times its share of the weight.
+// Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
 template <class T>
-KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
-                          const std::uint32_t* pBones, std::uint32_t slotCount) {
+struct Point {
+    T x;
+    T y;
+    T z;
+};
+
+template <class T>
+KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
+    return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
+}
+
+// T's lanes of a run's block, from its lane p points at: the rest position plus, slot by slot in
+// chain order, the displacement of the slot's bone times its share of the weight.
+template <class T>
+KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_t* pBones,
+                              std::uint32_t slotCount) {
     using Bone = kroSkinTable::BoneFrame;
     constexpr std::uint32_t lanes = kroSkinTable::kLanes;
     const T rx = load<T>(p);
@@ -89,10 +104,18 @@ KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
         for (std::uint32_t k = 0; k < slotCount; ++k)
             slot(k);
     }
-    store(f.d_positions[0] + v, px);
-    store(f.d_positions[1] + v, py);
-    store(f.d_positions[2] + v, pz);
-    storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), px, py, pz);
+    return {px, py, pz};
+}
+
+// Vertices v on of a run's block into the frame's positions and the packed ones.
+template <class T>
+KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
+                          const std::uint32_t* pBones, std::uint32_t slotCount) {
+    const Point<T> posed = poseLanes<T>(f, p, pBones, slotCount);
+    store(f.d_positions[0] + v, posed.x);
+    store(f.d_positions[1] + v, posed.y);
+    store(f.d_positions[2] + v, posed.z);
+    storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y, posed.z);
 }
 
 // One run's vertices, V's lanes at a time.
@@ -117,59 +140,71 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
     }
 }
 
-// Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
-template <class T>
-struct Point {
-    T x;
-    T y;
-    T z;
+// Three axes' pointers moved on by n.
+template <class P>
+struct Axes {
+    P* d_axis[3];
+    KRO_INLINE P* const* operator()() const { return d_axis; }
 };
 
-template <class T>
-KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
-    return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
+template <class P>
+KRO_INLINE Axes<P> offset(P* const* p, std::ptrdiff_t n) {
+    return {{p[0] + n, p[1] + n, p[2] + n}};
 }
 
 // Strip g of a tube joins ring g + 1 (up) to ring g (lo); its quad s gives the triangles
-// A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at index R g + s of the A and
-// the B faces (R the ring size). Item rings - 1 is the cap's fan, T = (tip, r s, r s+1) of the
-// last ring, stored as its B faces. Every other index (s = S, the strip below the first ring,
-// the A faces of the last ring) holds a zero face: a sum that starts at +0 can never be -0, so
-// adding +0 leaves it as it is, and every vertex can add the same six faces.
+// A = (up s, lo s, up s+1) and B = (up s+1, lo s, lo s+1), stored at index s of the strip's A
+// and B faces (R floats a strip, R the ring size). The last item is the cap's fan,
+// T = (tip, r s, r s+1) of the last ring, stored as its B faces. Every other index (s = S, the
+// strip below the first ring, the A faces of the fan) holds a zero face: a sum that starts at
+// +0 can never be -0, so adding +0 leaves it as it is, and every vertex can add the same six
+// faces. pLo points at ring lo's positions, ring up following it.
+template <class V>
+KRO_INLINE void stripFaces(const float* const* pLo, std::uint32_t ringSize, float* const* pA,
+                           float* const* pB) {
+    const std::uint32_t sides = ringSize - 1;
+    const std::uint32_t up = ringSize;
+    forBlocks<V>(
+        0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            const Point<T> up0 = loadPoint<T>(pLo, up + s);
+            const Point<T> up1 = loadPoint<T>(pLo, up + s + 1);
+            const Point<T> lo0 = loadPoint<T>(pLo, s);
+            const Point<T> lo1 = loadPoint<T>(pLo, s + 1);
+            storeFace(pA, s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z, up0.x - lo0.x,
+                      up0.y - lo0.y, up0.z - lo0.z);
+            storeFace(pB, s, lo1.x - lo0.x, lo1.y - lo0.y, lo1.z - lo0.z, up1.x - lo0.x,
+                      up1.y - lo0.y, up1.z - lo0.z);
+        });
+}
+
+// The fan: pLast points at the last ring's positions, the tip following it.
+template <class V>
+KRO_INLINE void fanFaces(const float* const* pLast, std::uint32_t ringSize, float* const* pB) {
+    const std::uint32_t sides = ringSize - 1;
+    const float tipX = pLast[0][ringSize];
+    const float tipY = pLast[1][ringSize];
+    const float tipZ = pLast[2][ringSize];
+    forBlocks<V>(
+        0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            const Point<T> r0 = loadPoint<T>(pLast, s);
+            const Point<T> r1 = loadPoint<T>(pLast, s + 1);
+            storeFace(pB, s, r1.x - r0.x, r1.y - r0.y, r1.z - r0.z, splat<T>(tipX) - r0.x,
+                      splat<T>(tipY) - r0.y, splat<T>(tipZ) - r0.z);
+        });
+}
+
+// Strip g of the frame's tube, its faces at index R g on of the A and the B faces.
 template <class V>
 KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
     const std::uint32_t ringSize = f.d_ringSize;
-    const std::uint32_t sides = ringSize - 1;
-    const float* const* p = f.d_positions;
-    const std::uint32_t lo = g * ringSize;
-    if (g + 1 < f.d_rings) {
-        const std::uint32_t up = lo + ringSize;
-        forBlocks<V>(
-            0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
-                using T = decltype(lanes);
-                const Point<T> up0 = loadPoint<T>(p, up + s);
-                const Point<T> up1 = loadPoint<T>(p, up + s + 1);
-                const Point<T> lo0 = loadPoint<T>(p, lo + s);
-                const Point<T> lo1 = loadPoint<T>(p, lo + s + 1);
-                storeFace(f.d_faces, lo + s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z,
-                          up0.x - lo0.x, up0.y - lo0.y, up0.z - lo0.z);
-                storeFace(f.d_facesB, lo + s, lo1.x - lo0.x, lo1.y - lo0.y, lo1.z - lo0.z,
-                          up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z);
-            });
-    } else {
-        const std::uint32_t tip = f.d_rings * ringSize;
-        const float tipX = p[0][tip];
-        const float tipY = p[1][tip];
-        const float tipZ = p[2][tip];
-        forBlocks<V>(
-            0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
-                using T = decltype(lanes);
-                const Point<T> r0 = loadPoint<T>(p, lo + s);
-                const Point<T> r1 = loadPoint<T>(p, lo + s + 1);
-                storeFace(f.d_facesB, lo + s, r1.x - r0.x, r1.y - r0.y, r1.z - r0.z,
-                          splat<T>(tipX) - r0.x, splat<T>(tipY) - r0.y, splat<T>(tipZ) - r0.z);
-            });
-    }
+    const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(g) * ringSize;
+    const Axes<const float> pLo = offset<const float>(f.d_positions, lo);
+    if (g + 1 < f.d_rings)
+        stripFaces<V>(pLo(), ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
+    else
+        fanFaces<V>(pLo(), ringSize, offset(f.d_facesB, lo)());
 }
 
 template <class T>
@@ -179,58 +214,223 @@ KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& 
     z = z + load<T>(pFaces[2] + at);
 }
 
-// The sums of the ring vertices in [first, end), and of the tip if it is in the range. Vertex v
-// (side s of ring g) gets, in the order the elements list them, the faces of the strip below as
-// its upper ring (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s,
-// B s), which for the last ring are the fan's (T s-1, T s).
+// The sums of ring vertices [first, end), numbered from the first vertex of the ring whose
+// strip pA and pB point at (the strip below it R floats before). Vertex v (side s of ring g)
+// gets, in the order the elements list them, the faces of the strip below as its upper ring
+// (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s, B s), which for
+// the last ring are the fan's (T s-1, T s).
 template <class V>
-KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    const std::uint32_t ringSize = f.d_ringSize;
-    const std::uint32_t tip = f.d_rings * ringSize;
+KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* const* pSums,
+                         std::uint32_t ringSize, std::uint32_t first, std::uint32_t end) {
     const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
     forBlocks<V>(
-        first, std::min(end, tip), [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+        first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
             using T = decltype(lanes);
             T x = splat<T>(0.0f);
             T y = splat<T>(0.0f);
             T z = splat<T>(0.0f);
             const std::ptrdiff_t at = v;
-            addFace(f.d_faces, at + below - 1, x, y, z);
-            addFace(f.d_facesB, at + below - 1, x, y, z);
-            addFace(f.d_faces, at + below, x, y, z);
-            addFace(f.d_facesB, at - 1, x, y, z);
-            addFace(f.d_faces, at, x, y, z);
-            addFace(f.d_facesB, at, x, y, z);
-            store(f.d_sums[0] + v, x);
-            store(f.d_sums[1] + v, y);
-            store(f.d_sums[2] + v, z);
+            addFace(pA, at + below - 1, x, y, z);
+            addFace(pB, at + below - 1, x, y, z);
+            addFace(pA, at + below, x, y, z);
+            addFace(pB, at - 1, x, y, z);
+            addFace(pA, at, x, y, z);
+            addFace(pB, at, x, y, z);
+            store(pSums[0] + v, x);
+            store(pSums[1] + v, y);
+            store(pSums[2] + v, z);
         });
-    if (end > tip) {
-        const std::uint32_t fan = tip - ringSize;
-        float sum[3] = {0.0f, 0.0f, 0.0f};
-        for (std::uint32_t s = 0; s + 1 < ringSize; ++s) {
-            for (int i = 0; i < 3; ++i)
-                sum[i] = sum[i] + f.d_facesB[i][fan + s];
-        }
-        for (int i = 0; i < 3; ++i)
-            f.d_sums[i][tip] = sum[i];
-    }
 }
 
-// The unit normals of vertices [first, end) from their sums, into the packed normals:
+// The tip's sum: the fan's faces in order, from its B faces pFan points at.
+KRO_INLINE void tipSum(const float* const* pFan, std::uint32_t ringSize, float* const* pSum) {
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (std::uint32_t s = 0; s + 1 < ringSize; ++s) {
+        for (int i = 0; i < 3; ++i)
+            sum[i] = sum[i] + pFan[i][s];
+    }
+    for (int i = 0; i < 3; ++i)
+        pSum[i][0] = sum[i];
+}
+
+// The sums of the frame's tube vertices in [first, end), the tip's if it is in the range.
+template <class V>
+KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    const std::uint32_t ringSize = f.d_ringSize;
+    const std::uint32_t tip = f.d_rings * ringSize;
+    ringSums<V>(f.d_faces, f.d_facesB, f.d_sums, ringSize, first, std::min(end, tip));
+    if (end > tip)
+        tipSum(offset<const float>(f.d_facesB, tip - ringSize)(), ringSize,
+               offset(f.d_sums, tip)());
+}
+
+// The unit normals of count vertices from their sums, into the packed normals:
 // normalise(x, y, z) normalises T's lanes in place, for T float and every vector up to V.
+template <class V, class Normalise>
+KRO_INLINE void normaliseLanes(const float* const* pSums, float* pPacked, std::uint32_t count,
+                               const Normalise& normalise) {
+    forBlocks<V>(
+        0, count, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+            using T = decltype(lanes);
+            T x = load<T>(pSums[0] + v);
+            T y = load<T>(pSums[1] + v);
+            T z = load<T>(pSums[2] + v);
+            normalise(x, y, z);
+            storePacked(pPacked + 4 * static_cast<std::size_t>(v), x, y, z);
+        });
+}
+
 template <class V, class Normalise>
 KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_t end,
                                const Normalise& normalise) {
-    forBlocks<V>(
-        first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
-            using T = decltype(lanes);
-            T x = load<T>(f.d_sums[0] + v);
-            T y = load<T>(f.d_sums[1] + v);
-            T z = load<T>(f.d_sums[2] + v);
-            normalise(x, y, z);
-            storePacked(f.d_packedNormals + 4 * static_cast<std::size_t>(v), x, y, z);
-        });
+    normaliseLanes<V>(offset<const float>(f.d_sums, first)(),
+                      f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first,
+                      normalise);
+}
+
+// Posed vertices [first, end) into pOut, vertex v at index v - outBase: whole blocks of each run
+// that holds some of them, so up to kLanes - 1 vertices on either side are written too (with
+// their own positions), which pOut must have room for. Those in [ownFirst, ownEnd) go into the
+// packed positions as well, and only those.
+template <class V>
+KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end,
+                          float* const* pOut, std::ptrdiff_t outBase, std::uint32_t ownFirst,
+                          std::uint32_t ownEnd) {
+    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
+    const kroSkinTable::Run* pRuns = f.d_runs;
+    std::size_t r = static_cast<std::size_t>(
+        std::upper_bound(
+            pRuns, pRuns + f.d_runCount, first,
+            [](std::uint32_t v, const kroSkinTable::Run& run) { return v < run.d_first; }) -
+        pRuns - 1);
+    const auto put = [&](const auto& posed, std::uint32_t v) __attribute__((always_inline)) {
+        using T = std::decay_t<decltype(posed.x)>;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(v) - outBase;
+        store(pOut[0] + at, posed.x);
+        store(pOut[1] + at, posed.y);
+        store(pOut[2] + at, posed.z);
+        constexpr std::uint32_t width = Lanes<T>::kCount;
+        if (v >= ownFirst && v + width <= ownEnd) {
+            storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y,
+                        posed.z);
+        } else {
+            for (std::uint32_t i = 0; i < width; ++i) {
+                if (v + i >= ownFirst && v + i < ownEnd)
+                    storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v + i),
+                                pOut[0][at + i], pOut[1][at + i], pOut[2][at + i]);
+            }
+        }
+    };
+    for (; r < f.d_runCount && pRuns[r].d_first < end; ++r) {
+        const kroSkinTable::Run& run = pRuns[r];
+        const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
+        const std::uint32_t slotCount = run.d_slotCount;
+        const float* p = f.d_blocks + run.d_blockBegin;
+        if (run.d_count < lanes) {
+            for (std::uint32_t i = 0; i < run.d_count; ++i)
+                put(poseLanes<float>(f, p + i, pBones, slotCount), run.d_first + i);
+            continue;
+        }
+        const std::uint32_t stride = (3 + slotCount) * lanes;
+        const std::uint32_t from = first > run.d_first ? first - run.d_first : 0;
+        const std::uint32_t to = std::min(end - run.d_first, run.d_count);
+        for (std::uint32_t j = from / lanes; j * lanes < to; ++j) {
+            const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
+            for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
+                put(poseLanes<V>(f, p + j * stride + i, pBones, slotCount), v + i);
+        }
+    }
+}
+
+// A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)
+// from posing to normals, block of rings by block of rings through one thread's window, so that
+// a block's posed positions, faces and sums are still in the cache when its normals are made,
+// and every output is written once. The window holds, for a block of rings [g0, g1), the
+// positions of rings g0 - 1 to g1 (the tip after the last ring), the faces of strips g0 - 1 to
+// g1 - 1 and the sums of the block's vertices; the next block takes over the last two rings
+// and the last strip. A window's strip slots keep their last float zero, and the float before
+// the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals.
+template <class V, class Normalise>
+KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t firstRing,
+                          std::uint32_t endRing, const Normalise& normalise) {
+    const std::uint32_t ringSize = f.d_ringSize;
+    const std::uint32_t rings = f.d_rings;
+    const std::uint32_t tip = rings * ringSize;
+    const std::size_t ringFloats = ringSize;
+    for (std::uint32_t g0 = firstRing; g0 < endRing;) {
+        const std::uint32_t g1 = std::min(endRing, g0 + f.d_blockRings);
+        const bool withTip = g1 == rings;
+        // The window's first ring is g0 - 1.
+        const std::ptrdiff_t base = (static_cast<std::ptrdiff_t>(g0) - 1) * ringSize;
+        const std::uint32_t posedEnd = withTip ? tip + 1 : (g1 + 1) * ringSize;
+        const bool first = g0 == firstRing;
+        // Rings g0 - 1 and g0 and strip g0 - 1 come from the block before, but for the chunk's
+        // first block.
+        const std::uint32_t poseFrom =
+            first ? (g0 == 0 ? 0 : (g0 - 1) * ringSize) : (g0 + 1) * ringSize;
+        const std::uint32_t own = (g1 - g0) * ringSize + (withTip ? 1 : 0);
+        const std::uint32_t vertexBase = g0 * ringSize;
+        // Ring g1 is the next block's, posed here: packed here too when it is this chunk's.
+        const std::uint32_t packedEnd = g1 < endRing ? posedEnd : vertexBase + own;
+        poseRange<V>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase, packedEnd);
+
+        // Strip g is in slot g - g0 + 1.
+        if (first) {
+            if (g0 == 0) {
+                for (int i = 0; i < 3; ++i) {
+                    std::fill_n(w.d_facesA[i], ringFloats, 0.0f);
+                    std::fill_n(w.d_facesB[i], ringFloats, 0.0f);
+                }
+            } else {
+                stripFaces<V>(w.d_positions, ringSize, w.d_facesA, w.d_facesB);
+            }
+        }
+        for (std::uint32_t g = g0; g < g1; ++g) {
+            const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(g - g0 + 1) * ringSize;
+            const Axes<const float> pLo = offset<const float>(w.d_positions, slot);
+            if (g + 1 < rings) {
+                stripFaces<V>(pLo(), ringSize, offset(w.d_facesA, slot)(),
+                              offset(w.d_facesB, slot)());
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    std::fill_n(w.d_facesA[i] + slot, ringFloats, 0.0f);
+                fanFaces<V>(pLo(), ringSize, offset(w.d_facesB, slot)());
+            }
+        }
+
+        // The sums of ring g0's vertices on, numbered from 0; ring g0's strip is in slot 1.
+        const std::uint32_t ringVertices = (g1 - g0) * ringSize;
+        ringSums<V>(offset<const float>(w.d_facesA, ringSize)(),
+                    offset<const float>(w.d_facesB, ringSize)(), w.d_sums, ringSize, 0,
+                    ringVertices);
+        if (withTip)
+            tipSum(offset<const float>(w.d_facesB, ringVertices)(), ringSize,
+                   offset(w.d_sums, ringVertices)());
+        const std::uint32_t seamEnd = f.d_ringSeamStart[withTip ? g1 + 1 : g1];
+        for (std::uint32_t j = f.d_ringSeamStart[g0]; j < seamEnd; ++j) {
+            const std::uint32_t a = f.d_ringSeams[j][0] - vertexBase;
+            const std::uint32_t b = f.d_ringSeams[j][1] - vertexBase;
+            for (int i = 0; i < 3; ++i) {
+                const float sum = w.d_sums[i][a] + w.d_sums[i][b];
+                w.d_sums[i][a] = sum;
+                w.d_sums[i][b] = sum;
+            }
+        }
+        normalise(w.d_sums, f.d_packedNormals + 4 * static_cast<std::size_t>(vertexBase), own);
+
+        if (g1 < endRing) {
+            // Rings g1 - 1 and g1 to the window's first two rings, strip g1 - 1 to its first
+            // slot.
+            const std::size_t from = static_cast<std::size_t>(g1 - g0) * ringSize;
+            for (int i = 0; i < 3; ++i) {
+                std::memmove(w.d_positions[i], w.d_positions[i] + from,
+                             2 * ringFloats * sizeof(float));
+                std::memcpy(w.d_facesA[i], w.d_facesA[i] + from, ringFloats * sizeof(float));
+                std::memcpy(w.d_facesB[i], w.d_facesB[i] + from, ringFloats * sizeof(float));
+            }
+        }
+        g0 = g1;
+    }
 }
 
 } // namespace

@@ -211,6 +211,7 @@ void kroSkinTable::build(const std::vector<kroBoneSystem::VertInfo>& vertices, c
     d_boneCount = bones.size();
     buildSlots(vertices, bones);
     buildNormals(elements, seams);
+    buildWindows();
     d_frames.resize(d_boneCount);
     for (std::vector<float>& axis : d_positions)
         axis.resize(d_vertexCount);
@@ -302,6 +303,55 @@ void kroSkinTable::buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertic
             }
             p += (3 + run.d_slotCount) * kLanes;
         }
+    }
+}
+
+namespace {
+// Floats before a window's positions (room for the lanes posed beside a range, see poseRange)
+// and faces (a zero before the first strip), and the rounding of each array, for alignment.
+constexpr size_t kWindowPad = 16;
+
+size_t roundedToPad(size_t floats) {
+    return (floats + kWindowPad - 1) / kWindowPad * kWindowPad;
+}
+
+struct WindowSizes {
+    size_t positions;
+    size_t faces;
+    size_t sums;
+};
+
+WindowSizes windowSizes(std::uint32_t blockRings, std::uint32_t ringSize) {
+    const size_t b = blockRings;
+    return {roundedToPad(kWindowPad + (b + 2) * ringSize + kWindowPad),
+            roundedToPad(kWindowPad + (b + 1) * ringSize), roundedToPad(b * ringSize + 1)};
+}
+} // namespace
+
+void kroSkinTable::buildWindows() {
+    if (!(d_tube && d_localSeams)) {
+        d_blockRings = 0;
+        d_windowThreads = 0;
+        d_windowStride = 0;
+        d_windows.clear();
+        return;
+    }
+    d_blockRings = std::min(d_rings, std::max(1u, kBlockVertices / d_ringSize));
+    const WindowSizes sizes = windowSizes(d_blockRings, d_ringSize);
+    d_windowThreads = threadCap();
+    d_windowStride = 3 * sizes.positions + 6 * sizes.faces + 3 * sizes.sums;
+    // Zeros: the faces' leading float and every strip slot's last stay so (see tubeChunk).
+    d_windows.assign(d_windowStride * static_cast<size_t>(d_windowThreads), 0.0f);
+}
+
+void kroSkinTable::window(int thread, kroSkinKernels::Window& w) const {
+    const WindowSizes sizes = windowSizes(d_blockRings, d_ringSize);
+    float* p = d_windows.data() + static_cast<size_t>(thread) * d_windowStride;
+    for (size_t i = 0; i < 3; ++i) {
+        w.d_positions[i] = p + i * sizes.positions + kWindowPad;
+        w.d_facesA[i] = p + 3 * sizes.positions + i * sizes.faces + kWindowPad;
+        w.d_facesB[i] = p + 3 * sizes.positions + (3 + i) * sizes.faces + kWindowPad;
+        w.d_sums[i] = p + 3 * sizes.positions + 6 * sizes.faces + i * sizes.sums;
     }
 }
 
@@ -463,11 +513,15 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
     }
 
     Frame f{d_runs.data(),
+            d_runs.size(),
             d_runBones.data(),
             d_blocks.data(),
             d_frames.data(),
             d_rings,
             d_ringSize,
+            d_blockRings,
+            d_ringSeamStart.data(),
+            d_ringSeams.data(),
             {d_positions[0].data(), d_positions[1].data(), d_positions[2].data()},
             {d_faceNormals[0].data(), d_faceNormals[1].data(), d_faceNormals[2].data()},
             {nullptr, nullptr, nullptr},
@@ -501,20 +555,45 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             f.d_sums[i][seam[1]] = sum;
         }
     };
-    // A tube with its seams inside rings is summed, joined and normalised in blocks of whole
-    // rings of about a piece's worth of vertices; the tip counts as a ring of one vertex.
-    // The faces of a tube are worked out in blocks of strips of the same size: a thread writes
-    // many cache lines of them in a row, not one strip here and another there.
-    const bool ringBlocks = tube && d_localSeams;
+    // A tube with its seams inside rings (the tentacle) goes from posing to normals in chunks of
+    // whole rings, each by one thread through its window, with no wait between the steps: on
+    // one thread one chunk, on several a few for each thread, so that those that get their
+    // core to themselves take more. The tip counts with the last ring.
+    if (tube && d_localSeams) {
+        KRO_ASSERT(threads <= d_windowThreads);
+        const std::uint32_t chunkRings =
+            threads > 1
+                ? std::max(d_blockRings,
+                           d_rings / (kChunksPerThread * static_cast<std::uint32_t>(threads)))
+                : d_rings;
+        const std::ptrdiff_t chunkCount = (rings + chunkRings - 1) / chunkRings;
+        const auto chunks = [&](bool parallel, std::atomic<std::ptrdiff_t>& next) {
+            kroSkinKernels::Window w;
+            window(parallel ? omp_get_thread_num() : 0, w);
+            shareOut(parallel, next, chunkCount, [&](std::ptrdiff_t chunk) {
+                const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
+                k.d_tubeChunk(f, w, g0, std::min(d_rings, g0 + chunkRings));
+            });
+        };
+        std::atomic<std::ptrdiff_t> next{0};
+        if (threads > 1) {
+#pragma omp parallel num_threads(threads)
+            chunks(true, next);
+        } else {
+            chunks(false, next);
+        }
+        return;
+    }
+    // The faces of a tube are worked out in blocks of strips of about a piece's worth of
+    // vertices: a thread writes many cache lines of them in a row, not one strip here and
+    // another there.
     const std::uint32_t ringsPerBlock = tube ? std::max(1u, kPiece / d_ringSize) : 1;
     const std::ptrdiff_t stripBlockCount = (rings + ringsPerBlock - 1) / ringsPerBlock;
-    const std::ptrdiff_t ringBlockCount = ringBlocks ? (rings + ringsPerBlock) / ringsPerBlock : 0;
 
-    // Every piece of work is one run, block of strips, block of rings or range of vertices, the
+    // Any other mesh: every piece of work is one run, block of strips or range of vertices, the
     // same whatever the number of threads, so each vertex is computed by one thread and always
     // the same way. A step that reads what the step before wrote waits for it at the end of its
-    // loop: three waits a frame for the tentacle (posing, faces, the rest), five for a mesh of
-    // any other kind.
+    // loop: five waits a frame.
     const bool parallel = threads > 1;
     // Each step's counter of the pieces taken.
     std::atomic<std::ptrdiff_t> next[8];
@@ -531,21 +610,6 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
                               static_cast<std::uint32_t>(end));
             });
         }
-        if (ringBlocks) {
-            shareOut(parallel, next[2], ringBlockCount, [&](std::ptrdiff_t block) {
-                const std::uint32_t g0 = static_cast<std::uint32_t>(block) * ringsPerBlock;
-                const std::uint32_t g1 =
-                    std::min(static_cast<std::uint32_t>(rings) + 1, g0 + ringsPerBlock);
-                const std::uint32_t first = g0 * d_ringSize;
-                const std::uint32_t end = std::min(vertexCount, g1 * d_ringSize);
-                k.d_tubeSums(f, first, end);
-                for (std::uint32_t j = d_ringSeamStart[g0]; j < d_ringSeamStart[g1]; ++j)
-                    joinSeam(d_ringSeams[j]);
-                k.d_normalise(f, first, end);
-            });
-            return;
-        }
-
         if (tube) {
             shareOut(parallel, next[3], vertexPieces, [&](std::ptrdiff_t piece) {
                 const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;

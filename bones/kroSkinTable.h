@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace kroSkinKernels {
+struct Window;
+}
+
 // What skinning needs from a bone system's bindings, worked out once when they change, and the
 // working storage of a frame. Per frame only the bone transforms and the vertex work remain.
 //
@@ -52,6 +56,11 @@ public:
     // 4 000 vertices, but every thread more waits at each of the frame's steps for the
     // slowest, which costs dearly on a machine busy with other work.
     static constexpr size_t kVerticesPerThread = 8192;
+    // A tube's rings go through a thread's window in blocks of about this many vertices: their
+    // positions, faces and sums (48 bytes a vertex) stay in the second-level cache until the
+    // block's normals are made. Several threads take the rings in chunks, a few for each.
+    static constexpr std::uint32_t kBlockVertices = 4096;
+    static constexpr std::uint32_t kChunksPerThread = 2;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
     // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
     // is named in a warning on standard error, once.
@@ -109,6 +118,9 @@ private:
     void buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones);
     void buildNormals(const Elements& elements, const Seams& seams);
     bool isTube(const Elements& elements) const;
+    void buildWindows();
+    // Thread thread's window (see kroSkinKernels::Window).
+    void window(int thread, kroSkinKernels::Window& w) const;
     // A tube's A (or B) faces: a ring's worth and one more of zero faces, then one ring's worth
     // for each ring.
     size_t tubeFaceSpan() const {
@@ -135,6 +147,12 @@ private:
     bool d_localSeams = false;
     std::vector<std::uint32_t> d_ringSeamStart;
     Seams d_ringSeams;
+
+    // Such a tube's blocks of rings and the windows of the threads, each d_windowStride floats.
+    std::uint32_t d_blockRings = 0;
+    int d_windowThreads = 0;
+    size_t d_windowStride = 0;
+    mutable std::vector<float> d_windows;
 
     // Used while building only; kept so that a rebuild finds its storage.
     std::vector<std::uint32_t> d_linkStart;

@@ -121,8 +121,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i tinyButNotZero(__m
 // kGroups (an even number) groups of 4 vertices from v on, step by step across all of them, so
 // that each group's long chain of dependent steps overlaps the others'.
 template <int kGroups>
-__attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const Frame& f,
-                                                                           std::uint32_t v) {
+__attribute__((target("avx2"), always_inline)) inline void
+normaliseGroups(const float* const* pSums, float* pPacked, std::uint32_t v) {
     static_assert(kGroups % 2 == 0, "the small components are looked for eight at a time");
     __m256d dx[kGroups];
     __m256d dy[kGroups];
@@ -134,9 +134,9 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
     v4sf nz[kGroups];
 #pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) {
-        dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[0] + v + 4 * g));
-        dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[1] + v + 4 * g));
-        dz[g] = _mm256_cvtps_pd(_mm_loadu_ps(f.d_sums[2] + v + 4 * g));
+        dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[0] + v + 4 * g));
+        dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[1] + v + 4 * g));
+        dz[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[2] + v + 4 * g));
         lengthSquared[g] =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
                           _mm256_mul_pd(dz[g], dz[g]));
@@ -162,7 +162,6 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
         const __m256i doubtful =
             _mm256_or_si256(nearBoundary(qx, qy, qz), _mm256_castpd_si256(outside));
         if (g % 2 == 0) {
-            const float* const* pSums = f.d_sums;
             const std::uint32_t at = v + 4 * g;
             tiny = _mm256_movemask_ps(_mm256_castsi256_ps(
                 _mm256_or_si256(_mm256_or_si256(tinyButNotZero(_mm256_loadu_ps(pSums[0] + at)),
@@ -171,9 +170,9 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
         }
         if ((_mm256_movemask_pd(_mm256_castsi256_pd(doubtful)) | (tiny >> (4 * (g % 2)) & 15)) !=
             0) {
-            nx[g] = _mm_loadu_ps(f.d_sums[0] + v + 4 * g);
-            ny[g] = _mm_loadu_ps(f.d_sums[1] + v + 4 * g);
-            nz[g] = _mm_loadu_ps(f.d_sums[2] + v + 4 * g);
+            nx[g] = _mm_loadu_ps(pSums[0] + v + 4 * g);
+            ny[g] = _mm_loadu_ps(pSums[1] + v + 4 * g);
+            nz[g] = _mm_loadu_ps(pSums[2] + v + 4 * g);
             normaliseLanesSse2(nx[g], ny[g], nz[g]);
         } else {
             nx[g] = _mm256_cvtpd_ps(qx);
@@ -184,38 +183,65 @@ __attribute__((target("avx2"), always_inline)) inline void normaliseGroups(const
     // Two groups at a time: the 8-lane interleave takes half the shuffles of two 4-lane ones.
 #pragma GCC unroll 2
     for (int g = 0; g < kGroups; g += 2) {
-        storePacked(f.d_packedNormals + 4 * (static_cast<std::size_t>(v) + 4 * g),
+        storePacked(pPacked + 4 * (static_cast<std::size_t>(v) + 4 * g),
                     v8sf(__builtin_shufflevector(nx[g], nx[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
                     v8sf(__builtin_shufflevector(ny[g], ny[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
                     v8sf(__builtin_shufflevector(nz[g], nz[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)));
     }
 }
 
-__attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
-                                                   std::uint32_t end) {
+// count normals from pSums on into pPacked.
+__attribute__((target("avx2"), always_inline)) inline void
+normaliseLanesAvx2(const float* const* pSums, float* pPacked, std::uint32_t count) {
     // Wide blocks for the bulk, then narrow ones, so that the last block, which overlaps the
     // one before, does little work twice.
     constexpr std::uint32_t wide = 4 * 12;
     constexpr std::uint32_t narrow = 4 * 2;
-    if (end - first < narrow) {
-        normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
+    if (count < narrow) {
+        normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{});
         return;
     }
-    std::uint32_t v = first;
-    for (; v + wide <= end; v += wide)
-        normaliseGroups<12>(f, v);
-    for (; v + narrow <= end; v += narrow)
-        normaliseGroups<2>(f, v);
-    if (v < end)
-        normaliseGroups<2>(f, end - narrow);
+    std::uint32_t v = 0;
+    for (; v + wide <= count; v += wide)
+        normaliseGroups<12>(pSums, pPacked, v);
+    for (; v + narrow <= count; v += narrow)
+        normaliseGroups<2>(pSums, pPacked, v);
+    if (v < count)
+        normaliseGroups<2>(pSums, pPacked, count - narrow);
+}
+
+__attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
+                                                   std::uint32_t end) {
+    normaliseLanesAvx2(offset<const float>(f.d_sums, first)(),
+                       f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
+}
+
+void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+                   std::uint32_t end) {
+    tubeChunk<v4sf>(
+        f, w, first, end,
+        [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
+            always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{}); });
+}
+
+// Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
+// functions that are themselves, and the loop's template is not.
+__attribute__((target("avx2"), noinline)) void
+normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t count) {
+    normaliseLanesAvx2(pSums, pPacked, count);
+}
+
+__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
+                                                   std::uint32_t first, std::uint32_t end) {
+    tubeChunk<v8sf>(f, w, first, end, normaliseBlockAvx2);
 }
 
 } // namespace
 
 const kroSkinKernels::Kernels kroSkinKernels::kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2,
-                                                    normaliseSse2};
+                                                    normaliseSse2, tubeChunkSse2};
 const kroSkinKernels::Kernels kroSkinKernels::kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2,
-                                                    normaliseAvx2};
+                                                    normaliseAvx2, tubeChunkAvx2};
 
 bool kroSkinKernels::machineHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
