@@ -1766,6 +1766,19 @@ TEST_F(TarvikRun, PanelOpenKeepsPresetOneWhollyInViewBesideItOverAWholeWave) {
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
+TEST_F(TarvikRun, AScreenshotWithThePanelOpenIsTheWholeWindowPanelIncluded) {
+    kroTempDirectory directory;
+    const std::string file = directory.file("panel.png");
+    const auto demo = startWith({"--panel", "--frames", "3", "--screenshot", file});
+    ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs)) << "still running";
+    ASSERT_EQ(demo->exitCode(), 0) << demo->standardError();
+    kroXwdImage shot;
+    ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot)) << "not a PNG file of 640 x 480";
+    EXPECT_TRUE(panelShown(shot));
+    EXPECT_GT(sceneOf(shot, 120, panelLeft(shot)).d_coloured, 300) << "the tentacle beside it";
+    EXPECT_TRUE(barShows(barOf(shot, 0), 0.1));
+}
+
 TEST_F(TarvikRun, APanelInAWindowTooNarrowForBothTakesItAndSaysSoAndHidingItGivesTheViewBack) {
     const auto demo = startWith({"-geometry", "300x200", "--panel"});
     const unsigned long window = mainWindow();
