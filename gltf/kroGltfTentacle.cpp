@@ -1,6 +1,7 @@
 #include "gltf/kroGltfTentacle.h"
 
 #include "bones/kroTentacle.h"
+#include "gltf/kroGltfBuffer.h"
 #include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
 
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -23,76 +23,6 @@
 namespace {
 // A vertex takes at most this many bones in glTF's JOINTS_0 and WEIGHTS_0.
 constexpr int kSlots = 4;
-
-// Appends the blocks of buffer 0 one after the other, each at a multiple of 4 bytes as every
-// accessor's component needs, and describes them as buffer views and accessors.
-class BufferBuilder {
-public:
-    explicit BufferBuilder(tinygltf::Model& model) : d_model(model) {}
-
-    // A buffer view of the bytes; target 0 for none (animation data, matrices, images).
-    int addView(const void* pBytes, std::size_t size, int target) {
-        while (d_bytes.size() % 4 != 0)
-            d_bytes.push_back(0);
-        tinygltf::BufferView view;
-        view.buffer = 0;
-        view.byteOffset = d_bytes.size();
-        view.byteLength = size;
-        view.target = target;
-        const unsigned char* const pFirst = static_cast<const unsigned char*>(pBytes);
-        d_bytes.insert(d_bytes.end(), pFirst, pFirst + size);
-        d_model.bufferViews.push_back(std::move(view));
-        return static_cast<int>(d_model.bufferViews.size()) - 1;
-    }
-
-    template <typename T>
-    int addView(const std::vector<T>& values, int target) {
-        return addView(values.data(), values.size() * sizeof(T), target);
-    }
-
-    int addAccessor(int view, std::size_t byteOffset, int componentType, int type,
-                    std::size_t count) {
-        tinygltf::Accessor accessor;
-        accessor.bufferView = view;
-        accessor.byteOffset = byteOffset;
-        accessor.componentType = componentType;
-        accessor.type = type;
-        accessor.count = count;
-        d_model.accessors.push_back(std::move(accessor));
-        return static_cast<int>(d_model.accessors.size()) - 1;
-    }
-
-    // Floats of components values each, with the exact minimum and maximum of each component
-    // (required for positions and animation times, and checked against the data by validators).
-    int addFloatAccessor(int view, std::size_t byteOffset, int type, int components,
-                         const float* pValues, std::size_t count) {
-        const int index = addAccessor(view, byteOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
-        tinygltf::Accessor& accessor = d_model.accessors.back();
-        accessor.minValues.assign(static_cast<std::size_t>(components),
-                                  std::numeric_limits<double>::infinity());
-        accessor.maxValues.assign(static_cast<std::size_t>(components),
-                                  -std::numeric_limits<double>::infinity());
-        for (std::size_t i = 0; i < count; ++i)
-            for (std::size_t c = 0; c < static_cast<std::size_t>(components); ++c) {
-                const double value = pValues[i * static_cast<std::size_t>(components) + c];
-                accessor.minValues[c] = std::min(accessor.minValues[c], value);
-                accessor.maxValues[c] = std::max(accessor.maxValues[c], value);
-            }
-        return index;
-    }
-
-    void finish() {
-        while (d_bytes.size() % 4 != 0)
-            d_bytes.push_back(0);
-        tinygltf::Buffer buffer;
-        buffer.data = std::move(d_bytes);
-        d_model.buffers.push_back(std::move(buffer));
-    }
-
-private:
-    tinygltf::Model& d_model;
-    std::vector<unsigned char> d_bytes;
-};
 
 // The triangles of the elements, in the order GL draws them. GL turns every second triangle of a
 // strip, (i + 1, i, i + 2) instead of (i, i + 1, i + 2), so that all of them face the same way;
@@ -323,7 +253,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     }
     const std::vector<std::uint32_t> corners = triangles(tentacle);
 
-    BufferBuilder buffer(model);
+    kroGltfBuffer buffer(model);
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = 0;
