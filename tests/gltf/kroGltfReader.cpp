@@ -49,7 +49,7 @@ Mat4 trs(const Vec3& t, const Quat& q, const Vec3& s) {
     return m;
 }
 
-// Spherical linear interpolation the short way, as the glTF specification gives it.
+// Spherical linear interpolation the short way, as glTF defines its linear rotations.
 Quat slerp(Quat a, const Quat& b, double u) {
     double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
     if (dot < 0) {
