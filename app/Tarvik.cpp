@@ -281,7 +281,7 @@ void drawFrame() {
         // The bars, the panel and a screenshot have the whole window again.
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
-        glViewport(0, 0, layout.d_x + layout.d_width + kroPanel::kSpace, layout.d_height);
+        glViewport(0, 0, layout.d_windowWidth, layout.d_windowHeight);
     }
 
     glMatrixMode(GL_PROJECTION);

@@ -10,6 +10,8 @@ kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int pane
     kroViewLayout layout;
     layout.d_width = width > 0 ? width : 0;
     layout.d_height = height > 0 ? height : 0;
+    layout.d_windowWidth = layout.d_width;
+    layout.d_windowHeight = layout.d_height;
     // As reshape always divided: a height of 0 counts as 1.
     const double divisor = height > 0 ? height : 1;
     layout.d_aspect = width / divisor;
@@ -33,6 +35,8 @@ kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int pane
 
 bool kroViewLayout::operator==(const kroViewLayout& other) const {
     return d_x == other.d_x && d_y == other.d_y && d_width == other.d_width &&
-           d_height == other.d_height && d_fovy == other.d_fovy && d_aspect == other.d_aspect &&
-           d_beside == other.d_beside && d_panelTakesWindow == other.d_panelTakesWindow;
+           d_height == other.d_height && d_windowWidth == other.d_windowWidth &&
+           d_windowHeight == other.d_windowHeight && d_fovy == other.d_fovy &&
+           d_aspect == other.d_aspect && d_beside == other.d_beside &&
+           d_panelTakesWindow == other.d_panelTakesWindow;
 }

@@ -17,6 +17,9 @@ struct kroViewLayout {
     int d_y = 0;
     int d_width = 0;
     int d_height = 0;
+    // The whole window, which the bars, the panel and a screenshot take.
+    int d_windowWidth = 0;
+    int d_windowHeight = 0;
     double d_fovy = kFieldOfView; // degrees
     double d_aspect = 1.0;        // width over height, 1 for an empty window
     // The view is drawn in the part beside the panel, not in the whole window.

@@ -49,6 +49,8 @@ TEST(kroViewLayout, ShownPanelLeavesThePartBesideItAsWideAFieldAsTheWindow) {
         EXPECT_FALSE(layout.d_panelTakesWindow);
         EXPECT_EQ(layout.d_x, 0);
         EXPECT_EQ(layout.d_width, c.d_part);
+        EXPECT_EQ(layout.d_windowWidth, c.d_width);
+        EXPECT_EQ(layout.d_windowHeight, c.d_height);
         EXPECT_EQ(layout.d_height, c.d_height);
         EXPECT_DOUBLE_EQ(layout.d_aspect, static_cast<double>(c.d_part) / c.d_height);
         EXPECT_NEAR(tanHalf(layout.d_fovy) * layout.d_aspect,
