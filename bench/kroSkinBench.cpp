@@ -123,7 +123,7 @@ void BM_SkinReference(benchmark::State& state) {
 BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 
 // One thread, with each kernel set the machine has: simd is kroSkinTable::Simd's number, 0 the
-// portable kernels, 1 SSE2 and 2 AVX2 (x86-64).
+// portable kernels, 1 SSE2 and 2 AVX2 (x86-64), 3 NEON (arm64).
 void BM_Skin(benchmark::State& state) {
     const kroSkinTable::Simd before = kroSkinTable::simd();
     kroSkinTable::useSimd(static_cast<kroSkinTable::Simd>(state.range(1)));
@@ -132,8 +132,7 @@ void BM_Skin(benchmark::State& state) {
 }
 void skinArguments(benchmark::internal::Benchmark* pBenchmark) {
     for (long preset = 1; preset <= kroPresetCount; ++preset) {
-        for (kroSkinTable::Simd simd : {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2,
-                                        kroSkinTable::Simd::kAvx2}) {
+        for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
             if (kroSkinTable::hasSimd(simd))
                 pBenchmark->Args({preset, static_cast<long>(simd)});
         }
@@ -152,8 +151,7 @@ void BM_SkinLarge(benchmark::State& state) {
     kroSkinTable::useSimd(before);
 }
 void largeArguments(benchmark::internal::Benchmark* pBenchmark) {
-    for (kroSkinTable::Simd simd :
-         {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2, kroSkinTable::Simd::kAvx2}) {
+    for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
         if (kroSkinTable::hasSimd(simd))
             pBenchmark->Arg(static_cast<long>(simd));
     }

@@ -64,6 +64,11 @@ extern const Kernels kAvx2;
 bool machineHasAvx2();
 #endif
 
+#if KRO_SKIN_ARM64
+// arm64 only (bones/kroSkinArm64.cpp): the portable kernels with NEON's fast normalisation.
+extern const Kernels kNeon;
+#endif
+
 } // namespace kroSkinKernels
 
 #endif

@@ -107,13 +107,17 @@ bool kroSkinTable::hasSimd(Simd simd) {
     case Simd::kAvx2:
         return kroSkinKernels::machineHasAvx2();
 #endif
+#if KRO_SKIN_ARM64
+    case Simd::kNeon:
+        return true;
+#endif
     default:
         return false;
     }
 }
 
 kroSkinTable::Simd kroSkinTable::bestSimd() {
-    for (Simd simd : {Simd::kAvx2, Simd::kSse2}) {
+    for (Simd simd : {Simd::kAvx2, Simd::kSse2, Simd::kNeon}) {
         if (hasSimd(simd))
             return simd;
     }
@@ -126,6 +130,8 @@ const char* kroSkinTable::simdName(Simd simd) {
         return "sse2";
     case Simd::kAvx2:
         return "avx2";
+    case Simd::kNeon:
+        return "neon";
     default:
         return "portable";
     }
@@ -134,7 +140,7 @@ const char* kroSkinTable::simdName(Simd simd) {
 kroSkinTable::Simd kroSkinTable::simdFromText(const char* pText) {
     if (!pText || *pText == '\0')
         return bestSimd();
-    for (Simd simd : {Simd::kPortable, Simd::kSse2, Simd::kAvx2}) {
+    for (Simd simd : kSimds) {
         if (std::strcmp(pText, simdName(simd)) != 0)
             continue;
         if (hasSimd(simd))
@@ -144,7 +150,8 @@ kroSkinTable::Simd kroSkinTable::simdFromText(const char* pText) {
         return bestSimd();
     }
     // The value itself is not echoed: it could hold anything, a line end included.
-    std::fprintf(stderr, "tarvik: TARVIK_SIMD is none of portable, sse2, avx2; skinning uses %s\n",
+    std::fprintf(stderr,
+                 "tarvik: TARVIK_SIMD is none of portable, sse2, avx2, neon; skinning uses %s\n",
                  simdName(bestSimd()));
     return bestSimd();
 }
@@ -163,6 +170,10 @@ const Kernels& kernels() {
         return kroSkinKernels::kSse2;
     case kroSkinTable::Simd::kAvx2:
         return kroSkinKernels::kAvx2;
+#endif
+#if KRO_SKIN_ARM64
+    case kroSkinTable::Simd::kNeon:
+        return kroSkinKernels::kNeon;
 #endif
     default:
         return kroSkinKernels::kPortable;

@@ -67,9 +67,11 @@ public:
     static int threadCap();
 
     // The instruction sets skinning can run, all giving the same bits: the generic vector
-    // kernels that every machine runs (NEON on arm64, the compiler's SSE2 on x86-64), and on
-    // x86-64 the SSE2 kernels of every such machine and the AVX2 ones.
-    enum class Simd { kPortable, kSse2, kAvx2 };
+    // kernels that every machine runs (the compiler's NEON on arm64 or SSE2 on x86-64), on
+    // x86-64 the SSE2 kernels of every such machine and the AVX2 ones, on arm64 the NEON ones
+    // (the generic kernels with NEON's fast normalisation).
+    enum class Simd { kPortable, kSse2, kAvx2, kNeon };
+    static constexpr Simd kSimds[] = {Simd::kPortable, Simd::kSse2, Simd::kAvx2, Simd::kNeon};
     // Whether this build on this machine can run the set.
     static bool hasSimd(Simd simd);
     // The fastest set this machine has.
@@ -80,7 +82,7 @@ public:
     // Skins with the set from now on (tests, benchmarks). One the machine lacks gives a line on
     // standard error and the best set; returns the set now in use.
     static Simd useSimd(Simd simd);
-    // "portable", "sse2" or "avx2", as TARVIK_SIMD names them.
+    // "portable", "sse2", "avx2" or "neon", as TARVIK_SIMD names them.
     static const char* simdName(Simd simd);
     // The set TARVIK_SIMD's text names; none (null or empty) is the best set. A name that is
     // none of them, or a set the machine lacks, gives one line on standard error and the best.

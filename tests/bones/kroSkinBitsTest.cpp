@@ -86,8 +86,7 @@ TEST(kroSkinBits, EveryPresetAndPoseGivesTheTabledBitsWithEveryKernelSet) {
         const std::unique_ptr<kroTentacle> pTentacle = kroPresets[p].build(nullptr);
         for (int q = 0; q < kPoseCount; ++q) {
             pose(*pTentacle, q);
-            for (kroSkinTable::Simd simd : {kroSkinTable::Simd::kPortable,
-                                            kroSkinTable::Simd::kSse2, kroSkinTable::Simd::kAvx2}) {
+            for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
                 if (!kroSkinTable::hasSimd(simd))
                     continue;
                 kroSkinTable::useSimd(simd);

@@ -55,9 +55,6 @@ long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
     return -1;
 }
 
-constexpr kroSkinTable::Simd kSimds[] = {kroSkinTable::Simd::kPortable, kroSkinTable::Simd::kSse2,
-                                         kroSkinTable::Simd::kAvx2};
-
 // Skins with every kernel set and the given thread counts and expects the scalar arithmetic's
 // bits from each.
 void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
@@ -66,7 +63,7 @@ void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
     std::vector<float> expectedNormals;
     kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
     const kroSkinTable::Simd before = kroSkinTable::simd();
-    for (kroSkinTable::Simd simd : kSimds) {
+    for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
         if (!kroSkinTable::hasSimd(simd))
             continue;
         kroSkinTable::useSimd(simd);

@@ -453,8 +453,9 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
         {"portable", Simd::kPortable, true},
         {"sse2", Simd::kSse2, true},
         {"avx2", Simd::kAvx2, true},
+        {"neon", Simd::kNeon, true},
         {"AVX2", best, false},
-        {"neon", best, false},
+        {"mmx", best, false},
         {"sse2\nforged line", best, false},
     };
     for (const Case& c : cases) {
@@ -468,7 +469,7 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
             EXPECT_EQ(message, "");
         } else {
             EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-            EXPECT_EQ(message.back(), '\n');
+            EXPECT_TRUE(!message.empty() && message.back() == '\n') << message;
             EXPECT_NE(message.find(std::string("skinning uses ") + kroSkinTable::simdName(best)),
                       std::string::npos)
                 << message;
@@ -481,7 +482,7 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
 TEST(kroSkinTable, UseSimdSwitchesEveryTableAndFallsBackToTheBest) {
     using Simd = kroSkinTable::Simd;
     const Simd before = kroSkinTable::simd();
-    for (Simd simd : {Simd::kPortable, Simd::kSse2, Simd::kAvx2}) {
+    for (Simd simd : kroSkinTable::kSimds) {
         SCOPED_TRACE(kroSkinTable::simdName(simd));
         testing::internal::CaptureStderr();
         const Simd chosen = kroSkinTable::useSimd(simd);
