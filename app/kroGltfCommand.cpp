@@ -1,5 +1,6 @@
 #include "app/kroGltfCommand.h"
 
+#include "app/kroPrintable.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 #include "gltf/kroGltfExport.h"
@@ -41,14 +42,15 @@ int kroRunExport(const kroCommandLineOptions& options,
         kroGltfExport exporter;
         if (!exporter.write(options.d_export, kroGltfTexture{pRGBA, width, height},
                             kroGltfSourceOf(options))) {
-            std::fprintf(stderr, "tarvik: %s\n", exporter.error().c_str());
+            // The message quotes the file's name as the user gave it.
+            std::fprintf(stderr, "tarvik: %s\n", kroPrintable(exporter.error()).c_str());
             return 1;
         }
         return 0;
     }
     std::fprintf(stderr, "tarvik: cannot export without the texture; tried:\n");
     for (const std::string& candidate : texturePaths)
-        std::fprintf(stderr, "  %s\n", candidate.c_str());
+        std::fprintf(stderr, "  %s\n", kroPrintable(candidate).c_str());
     return 1;
 }
 

@@ -154,6 +154,32 @@ TEST(TarvikExport, WithoutItsTextureSaysSoAndGivesStatusOne) {
     EXPECT_EQ(readText(path), kOld);
 }
 
+TEST(TarvikExport, NamesInItsMessagesHaveTheirControlCharactersEscaped) {
+    // A name with a line end and a terminal's escape sequence would fake a line of the message
+    // or drive the terminal.
+    const std::string odd = "a\nb\x1b[31m";
+    const std::string shown = "a\\nb\\e[31m";
+    kroTempDirectory dir;
+    const Result unwritable = runTarvik({"--export", dir.file(odd + "/t.glb")});
+    EXPECT_EQ(unwritable.d_status, 1);
+    EXPECT_EQ(unwritable.d_error, "tarvik: cannot write " + dir.file(shown + "/t.glb") +
+                                      ": No such file or directory\n");
+
+    kroTempDirectory programDirectory;
+    const fs::path oddDirectory = programDirectory.path() / odd;
+    fs::create_directory(oddDirectory);
+    fs::copy_file(TARVIK_EXECUTABLE, oddDirectory / "tarvik");
+    const Result untextured =
+        run({(oddDirectory / "tarvik").string(), "--export", dir.file("t.glb")});
+    EXPECT_EQ(untextured.d_status, 1);
+    EXPECT_NE(untextured.d_error.find("  " + (programDirectory.path() / shown).string() +
+                                      "/tentacle.tga\n"),
+              std::string::npos)
+        << untextured.d_error;
+    EXPECT_EQ(untextured.d_error.find('\x1b'), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.file("t.glb")));
+}
+
 TEST(TarvikExport, AShapeValueThatIsNoNumberIsAUsageErrorAndWritesNothing) {
     kroTempDirectory dir;
     const std::string path = dir.file("t.glb");
