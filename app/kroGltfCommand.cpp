@@ -61,11 +61,11 @@ kroExportResult kroExportShown(const kroDemoScene& scene, const kroTextureObject
         pPixels->height() <= 0)
         return {false, "no texture to export"};
     const kroGltfSource source = kroGltfSourceOf(scene);
-    const std::string path = kroGltfExport::freePath(directory, source.d_presetNumber);
     kroGltfExport exporter;
-    if (!exporter.write(
-            path, kroGltfTexture{pPixels->getImageRGBA(), pPixels->width(), pPixels->height()},
-            source))
+    std::string path;
+    if (!exporter.writeNew(
+            directory, kroGltfTexture{pPixels->getImageRGBA(), pPixels->width(), pPixels->height()},
+            source, path))
         return {false, exporter.error()};
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);

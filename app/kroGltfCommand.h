@@ -33,7 +33,8 @@ struct kroExportResult {
     std::string d_message;
 };
 // Writes the shown preset to the first free name for it in directory (empty: the working
-// directory; see kroGltfExport::freePath) with the texture's pixels as the demo loaded them.
+// directory; see kroGltfExport::writeNew), never over a file, with the texture's pixels as the
+// demo loaded them.
 // Makes no GL call. A null texture or one without pixels writes nothing.
 kroExportResult kroExportShown(const kroDemoScene& scene, const kroTextureObject* pTexture,
                                const std::string& directory);

@@ -35,6 +35,30 @@ bool kroGltfExport::write(const std::string& path, const kroGltfTexture& texture
     return true;
 }
 
+bool kroGltfExport::writeNew(const std::string& directory, const kroGltfTexture& texture,
+                             const kroGltfSource& source, std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!encode(texture, source, bytes))
+        return false;
+    // Each name lost is one that was made meanwhile; names made faster than this writes would
+    // otherwise keep it going for ever.
+    constexpr int kMaxAttempts = 100;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        path = freePath(directory, source.d_presetNumber);
+        kroFileSaver saver;
+        if (d_beforeLink)
+            saver.setBeforeRename([this, &path] { d_beforeLink(path); });
+        if (saver.saveNew(path, bytes.data(), bytes.size()))
+            return true;
+        if (!saver.taken()) {
+            d_error = "cannot write " + path + ": " + saver.error();
+            return false;
+        }
+    }
+    d_error = "cannot write " + path + ": every free name was taken before it could be written";
+    return false;
+}
+
 bool kroGltfExport::encode(const kroGltfTexture& texture, const kroGltfSource& source,
                            std::vector<unsigned char>& bytes) {
     d_error.clear();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,19 @@ void syncDirectory(const std::string& directory) {
         ::close(fd);
     }
 }
+// A new temporary file in directory, open for writing; -1 (errno set) when none can be made.
+int makeTemporary(const std::string& directory, std::string& temporaryName) {
+    // A short name of its own: the target's name with a suffix could be too long for the
+    // directory, and one that exists is never taken (mkstemp creates it exclusively).
+    const std::string pattern = directory + "/.tarvik-XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0)
+        temporaryName = temporary.data();
+    return fd;
+}
+
 } // namespace
 
 bool kroFileSaver::fail(int error) {
@@ -212,20 +226,15 @@ bool kroFileSaver::replaceFile(const std::string& path) {
             return writeInPlace(path, existing);
     }
 
-    // A short name of its own: the target's name with a suffix could be too long for the
-    // directory, and one that exists is never taken (mkstemp creates it exclusively).
     const std::string directory = directoryOf(path);
-    std::string pattern = directory + "/.tarvik-XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporaryName;
+    Descriptor file(makeTemporary(directory, temporaryName));
     if (file.get() < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM))
             return writeInPlace(path, existing);
         return fail(error);
     }
-    const std::string temporaryName = temporary.data();
     const auto abandon = [&temporaryName, this](int error) {
         ::unlink(temporaryName.c_str());
         return fail(error);
@@ -261,6 +270,71 @@ bool kroFileSaver::replaceFile(const std::string& path) {
     }
     syncDirectory(directory);
     return true;
+}
+
+bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, std::size_t size) {
+    d_error.clear();
+    d_taken = false;
+    d_pData = pData;
+    d_size = size;
+    if (path.empty())
+        return fail(ENOENT);
+    // Only a shortcut: the link at the end is what keeps a name made meanwhile.
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0) {
+        d_taken = true;
+        return fail(EEXIST);
+    }
+    if (errno != ENOENT)
+        return fail(errno);
+
+    const std::string directory = directoryOf(path);
+    std::string temporaryName;
+    Descriptor file(makeTemporary(directory, temporaryName));
+    if (file.get() < 0)
+        return fail(errno);
+    const auto abandon = [&temporaryName, this](int error) {
+        ::unlink(temporaryName.c_str());
+        return fail(error);
+    };
+    if (!writeAll(file.get())) {
+        ::unlink(temporaryName.c_str());
+        return false;
+    }
+    if (::fchmod(file.get(), 0666 & ~processUmask()) != 0)
+        return abandon(errno);
+    if (::fsync(file.get()) != 0)
+        return abandon(errno);
+    if (file.close() != 0)
+        return abandon(errno);
+    if (d_beforeRename)
+        d_beforeRename();
+    if (!linkNew(temporaryName, path))
+        return false;
+    syncDirectory(directory);
+    return true;
+}
+
+bool kroFileSaver::linkNew(const std::string& temporaryName, const std::string& path) {
+    // A hard link, unlike a rename, never takes a name that exists (not even a link to nothing).
+    if (::link(temporaryName.c_str(), path.c_str()) == 0) {
+        ::unlink(temporaryName.c_str());
+        return true;
+    }
+    int error = errno;
+#ifdef RENAME_NOREPLACE
+    // A file system without hard links (vfat, some network ones) may still rename without
+    // replacing; one that cannot do that either says EINVAL.
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        if (::renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, path.c_str(),
+                        RENAME_NOREPLACE) == 0)
+            return true;
+        error = errno;
+    }
+#endif
+    ::unlink(temporaryName.c_str());
+    d_taken = error == EEXIST;
+    return fail(error);
 }
 
 bool kroFileSaver::writeInPlace(const std::string& path, const struct stat& status) {

@@ -43,6 +43,14 @@ public:
 
     // False when the bytes could not all be written, with error() saying why (no name in it).
     bool save(const std::string& path, const unsigned char* pData, std::size_t size);
+    // The bytes as a new plain file under path, which is never replaced: the complete temporary
+    // file is linked to the name, an operation that fails when anything has the name, be it made
+    // a moment before. False with taken() true when the name is taken, whatever by (a file, a
+    // link, even one to nothing, a directory); nothing is then changed. No name of the standard
+    // output is written to either.
+    bool saveNew(const std::string& path, const unsigned char* pData, std::size_t size);
+    // Whether the last saveNew failed only because the name was taken.
+    bool taken() const { return d_taken; }
     // The bytes to descriptor fd as it is: neither reopened nor truncated, nor any of its
     // flags changed.
     bool saveToDescriptor(int fd, const unsigned char* pData, std::size_t size);
@@ -51,13 +59,15 @@ public:
     void setReaderWaitMs(int milliseconds) { d_readerWaitMs = milliseconds; }
     void setStallMs(int milliseconds) { d_stallMs = milliseconds; }
     // For tests: called once the temporary file is complete, just before it is renamed over
-    // the name, so that two writers can be made to overlap there.
+    // (or, by saveNew, linked to) the name, so that two writers can be made to overlap there.
     void setBeforeRename(std::function<void()> hook) { d_beforeRename = std::move(hook); }
 
 private:
     bool fail(int error);
     bool fail(const std::string& error);
     bool replaceFile(const std::string& path);
+    // The complete temporary file under path, never over a name that exists; unlinks it.
+    bool linkNew(const std::string& temporaryName, const std::string& path);
     bool writeInPlace(const std::string& path, const struct stat& status);
     bool writeDevice(const std::string& path, bool create);
     bool writeAll(int fd);
@@ -68,6 +78,7 @@ private:
     int d_stallMs = kDefaultStallMs;
     std::function<void()> d_beforeRename;
     std::string d_error;
+    bool d_taken = false;
 };
 
 #endif

@@ -140,6 +140,40 @@ TEST_F(kroGltfExportTest, TheFreeNameIsThePresetsOrTheNextNumberNotTaken) {
     EXPECT_EQ(kroGltfExport::freePath(directory, 1), d_dir.file("tarvik-preset-1.glb"));
 }
 
+TEST_F(kroGltfExportTest, ANewFileNeverReplacesOneMadeUnderItsNameMeanwhile) {
+    // Another program (or a second demo) takes each name just as the file would go in: the
+    // files it made stay, and the tentacle goes under the next free name.
+    const std::string directory = d_dir.path().string();
+    std::vector<std::string> tried;
+    kroGltfExport exporter;
+    exporter.setBeforeLink([&tried](const std::string& name) {
+        tried.push_back(name);
+        if (tried.size() <= 2)
+            writeText(name, kOld);
+    });
+    std::string path;
+    ASSERT_TRUE(exporter.writeNew(directory, kTexture, kroGltfSource::ofPreset(4), path))
+        << exporter.error();
+    EXPECT_EQ(tried, (std::vector<std::string>{d_dir.file("tarvik-preset-4.glb"),
+                                               d_dir.file("tarvik-preset-4-2.glb"),
+                                               d_dir.file("tarvik-preset-4-3.glb")}));
+    EXPECT_EQ(path, d_dir.file("tarvik-preset-4-3.glb"));
+    EXPECT_EQ(readText(d_dir.file("tarvik-preset-4.glb")), kOld);
+    EXPECT_EQ(readText(d_dir.file("tarvik-preset-4-2.glb")), kOld);
+    EXPECT_EQ(kroGltfReader::load(path).meshes.size(), 1u);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(d_dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 3u) << "a temporary file was left";
+
+    // A name that cannot be written for another reason is not passed over.
+    tried.clear();
+    EXPECT_FALSE(exporter.writeNew(d_dir.file("no-such-directory"), kTexture,
+                                   kroGltfSource::ofPreset(4), path));
+    EXPECT_EQ(exporter.error(), "cannot write " + d_dir.file("no-such-directory") +
+                                    "/tarvik-preset-4.glb: No such file or directory");
+}
+
 TEST(kroGltfExportWorkingDirectoryTest, TheFreeNameIsRelativeWithoutADirectory) {
     kroTempDirectory dir;
     const fs::path before = fs::current_path();

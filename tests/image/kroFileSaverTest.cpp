@@ -246,6 +246,68 @@ TEST_F(kroFileSaverTest, ALinkAnotherUserPlantedInASharedStickyDirectoryIsNotFol
     EXPECT_EQ(readBytes(victim), pattern(100, 6));
 }
 
+TEST_F(kroFileSaverTest, ANewFileNeverTakesANameMadeBetweenTheLookAndTheWrite) {
+    // A rename over the name would replace whatever was made under it meanwhile; each kind of
+    // thing a name can be is made there just before the new file would go in.
+    const kroBytes mine{'m', 'i', 'n', 'e'};
+    struct Case {
+        const char* d_what;
+        std::function<void(const std::string&)> d_make;
+    };
+    const Case cases[] = {
+        {"a file", [&mine](const std::string& name) { writeBytes(name, mine); }},
+        {"a link to nothing",
+         [this](const std::string& name) { fs::create_symlink(d_dir.file("nowhere"), name); }},
+        {"a directory", [](const std::string& name) { fs::create_directory(name); }},
+    };
+    const kroBytes picture = pattern(5000, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_what);
+        const std::string name = d_dir.file(std::string(c.d_what) + ".png");
+        kroFileSaver saver;
+        saver.setBeforeRename([&c, &name] { c.d_make(name); });
+        EXPECT_FALSE(saver.saveNew(name, picture.data(), picture.size()));
+        EXPECT_TRUE(saver.taken());
+        EXPECT_EQ(saver.error(), std::strerror(EEXIST));
+    }
+    EXPECT_EQ(readBytes(d_dir.file("a file.png")), mine);
+    EXPECT_TRUE(fs::is_symlink(d_dir.file("a link to nothing.png")));
+    EXPECT_FALSE(fs::exists(d_dir.file("nowhere")));
+    EXPECT_TRUE(fs::is_empty(d_dir.file("a directory.png")));
+    // No temporary file is left behind under a name of its own.
+    EXPECT_EQ(namesIn(d_dir.path()),
+              (std::set<std::string>{"a file.png", "a link to nothing.png", "a directory.png"}));
+
+    // A name taken before it begins is refused without a write; the standard output's too.
+    kroFileSaver saver;
+    for (const std::string& name : {d_dir.file("a file.png"), std::string("/dev/stdout")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(saver.saveNew(name, picture.data(), picture.size()));
+        EXPECT_TRUE(saver.taken());
+    }
+    EXPECT_EQ(readBytes(d_dir.file("a file.png")), mine);
+}
+
+TEST_F(kroFileSaverTest, ANewFileIsCompleteWithTheUmasksModeAndOtherFailuresAreNoTakenName) {
+    const mode_t previous = umask(027);
+    const kroBytes picture = pattern(70000, 6);
+    kroFileSaver saver;
+    const bool saved = saver.saveNew(d_dir.file("new.png"), picture.data(), picture.size());
+    umask(previous);
+    ASSERT_TRUE(saved) << saver.error();
+    EXPECT_FALSE(saver.taken());
+    EXPECT_EQ(readBytes(d_dir.file("new.png")), picture);
+    EXPECT_EQ(statusOf(d_dir.file("new.png")).st_mode & 07777, 0640u);
+    EXPECT_EQ(statusOf(d_dir.file("new.png")).st_nlink, 1u);
+    EXPECT_EQ(namesIn(d_dir.path()), std::set<std::string>{"new.png"});
+
+    // A directory that is not there: the caller must not go on to another name.
+    EXPECT_FALSE(
+        saver.saveNew(d_dir.file("no-such-directory/new.png"), picture.data(), picture.size()));
+    EXPECT_FALSE(saver.taken());
+    EXPECT_EQ(saver.error(), std::strerror(ENOENT));
+}
+
 TEST_F(kroFileSaverTest, TheStandardOutputIsWrittenAsItIsUnderAnyOfItsNames) {
     // Reopened, "/dev/stdout" started at the beginning of a file opened for appending ("log"
     // was lost) and truncated one a shell group had written to.
