@@ -2,6 +2,7 @@
 
 #include "app/kroKeyTable.h"
 #include "app/kroPrintable.h"
+#include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 
 #include <X11/Xlib.h>
@@ -120,6 +121,17 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
+// The value of the option arguments[i]: what follows its '=' at equals, or without one the next
+// argument, which is then taken (i moves on to it). Empty when there is neither.
+std::optional<std::string> optionValue(const std::vector<std::string>& arguments, size_t& i,
+                                       std::string::size_type equals) {
+    if (equals != std::string::npos)
+        return arguments[i].substr(equals + 1);
+    if (i + 1 < arguments.size())
+        return arguments[++i];
+    return std::nullopt;
+}
+
 bool takesValue(const std::string& name) {
     return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps" ||
            name == "--time" || name == "--export" || shapeOption(name) >= 0;
@@ -134,15 +146,12 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
         const std::string::size_type glutEquals = argument.find('=');
         const std::string glutName = argument.substr(0, glutEquals);
         if (isOneOf(glutName, kGlutOptionsWithValue, std::size(kGlutOptionsWithValue))) {
-            std::string value;
-            if (glutEquals != std::string::npos) {
-                value = argument.substr(glutEquals + 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
+            const std::optional<std::string> given = optionValue(arguments, i, glutEquals);
+            if (!given) {
                 fail(glutName + " needs a value");
                 return;
             }
+            std::string value = *given;
             if (glutName == "-geometry") {
                 const std::optional<std::string> geometry = completeGeometry(value);
                 if (!geometry) {
@@ -190,16 +199,12 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
                      : "unexpected argument '" + kroPrintable(argument) + "'");
             return;
         }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        const std::optional<std::string> value = optionValue(arguments, i, equals);
+        if (!value) {
             fail(name + " needs a value");
             return;
         }
-        if (!parseOption(name, value))
+        if (!parseOption(name, *value))
             return;
     }
     if (!d_options.d_export.empty() && (d_options.d_frames > 0 || !d_options.d_screenshot.empty()))
@@ -264,6 +269,7 @@ bool kroCommandLine::parseOption(const std::string& name, const std::string& val
 }
 
 std::string kroCommandLine::usage(const std::string& programName) {
+    const auto whole = [](double value) { return std::to_string(static_cast<long>(value)); };
     const std::string presets = "1 to " + std::to_string(kroPresetCount);
     std::string input = "\nKeys and mouse, in the window:\n";
     // The keys' column is as wide as the options' above.
@@ -292,8 +298,12 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "                     or at --time\n"
            "  --time T           start at T seconds (0 to 1000000): the wave and the\n"
            "                     automatic turn as at that time\n"
-           "  --base-radius R    start with base radius R (at least 0)\n"
-           "  --length L         start with length L (at least 0)\n"
+           "  --base-radius R    start with base radius R (0 to " +
+           whole(kroDemoScene::kMaxBaseRadius) +
+           ")\n"
+           "  --length L         start with length L (0 to " +
+           whole(kroDemoScene::kMaxLength) +
+           ")\n"
            "  --bone-length-ratio K\n"
            "                     start with each bone K times as long as the one before\n"
            "                     (0 to 1)\n"
@@ -302,7 +312,7 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "                     (0 to 1)\n"
            "  --export FILE      write the preset with its shape and wave to FILE as glTF\n"
            "                     (.glb) and end, without a window or a display\n"
-           "  --help             show this text and end\n"
+           "  --help, -h         show this text and end\n"
            "  --version          show the version and end\n"
            "\n"
            "GLUT's options: -display NAME, -geometry WxH+X+Y, -iconic, -direct, -indirect,\n"

@@ -29,7 +29,7 @@ struct kroCommandLineOptions {
     std::string d_export;
     // The shape values the preset starts with, unset for its own, in the order of kroShapeValue
     // (base radius, length, bone length ratio, bone radius ratio): finite numbers, clamped as
-    // the keys clamp them (by the tentacle) once they are used.
+    // the keys clamp them (by kroDemoScene::setShape) once they are used.
     std::array<std::optional<double>, 4> d_shape;
 };
 

@@ -1,5 +1,5 @@
-// The manual page, as man shows it, against the program's own help: every option, every key and
-// mouse binding of the key table, and the version.
+// The manual page, as man shows it, and the README's table of options against the program's
+// own help: every option, every key and mouse binding of the key table, and the version.
 
 #include "app/kroCommandLine.h"
 #include "app/kroKeyTable.h"
@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -23,12 +25,8 @@ std::string renderedPage() {
     return std::regex_replace(text, std::regex("\\s+"), " ");
 }
 
-TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
-    const std::string page = renderedPage();
-    ASSERT_NE(page.find("NAME tarvik"), std::string::npos) << "groff could not render " << kPage;
-    const size_t start = page.find(" OPTIONS ");
-    ASSERT_NE(start, std::string::npos);
-    const std::string section = page.substr(start, page.find(" KEYS ", start) - start);
+// Every option the help names, GLUT's included.
+std::set<std::string> helpOptionNames() {
     const std::string usage = kroCommandLine::usage("tarvik");
     const std::string options = usage.substr(0, usage.find("\nKeys"));
     std::set<std::string> names;
@@ -36,6 +34,16 @@ TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
     for (auto it = std::sregex_iterator(options.begin(), options.end(), option);
          it != std::sregex_iterator(); ++it)
         names.insert((*it)[2]);
+    return names;
+}
+
+TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
+    const std::string page = renderedPage();
+    ASSERT_NE(page.find("NAME tarvik"), std::string::npos) << "groff could not render " << kPage;
+    const size_t start = page.find(" OPTIONS ");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find(" KEYS ", start) - start);
+    const std::set<std::string> names = helpOptionNames();
     EXPECT_GE(names.size(), 10u);
     for (const std::string& name : names)
         EXPECT_TRUE(std::regex_search(section, std::regex(" " + name + "([^a-z-]|$)")))
@@ -55,5 +63,17 @@ TEST(kroManualPage, NamesTheProgramsVersion) {
     // "tarvik 1.2.3\n" without the line end.
     EXPECT_NE(renderedPage().find(version.substr(0, version.size() - 1)), std::string::npos)
         << version;
+}
+// The README's table of options, which a user reads before the manual page.
+TEST(kroReadme, ListsEveryOptionOfTheHelp) {
+    std::ifstream file(std::string(TARVIK_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    const size_t start = readme.find("\n## Usage");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+    for (const std::string& name : helpOptionNames())
+        EXPECT_TRUE(std::regex_search(section, std::regex("`" + name + "[ `=]")))
+            << name << " is in --help but not in the README's table of options";
 }
 } // namespace
