@@ -148,7 +148,7 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
     const kroPanelValues shown =
         kroPanelValuesOf(scene, d_triangles[static_cast<size_t>(scene.shownIndex())]);
     kroPanelValues edited = shown;
-    edited.d_exportMessage = d_exportMessage;
+    edited.d_exportMessage = d_exportMessage.c_str();
     d_pPanel->draw(edited, d_stats);
     kroApplyPanelValues(scene, shown, edited);
     if (edited.d_frame)

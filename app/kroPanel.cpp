@@ -332,8 +332,8 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                                static_cast<float>(kroDemoScene::kMaxWaveFrequency), "%.3f /s",
                                clamp);
             d_controls[kFrequency] = lastItemRect();
-            if (!values.d_exportMessage.empty())
-                ImGui::TextWrapped("%s", values.d_exportMessage.c_str());
+            if (values.d_exportMessage[0] != '\0')
+                ImGui::TextWrapped("%s", values.d_exportMessage);
         }
 
         if (ImGui::CollapsingHeader("Skinning")) {

@@ -45,7 +45,8 @@ struct kroPanelValues {
     int d_bones = 1;
     double d_time = 0.0; // seconds of the scene's clock
     // What the last export wrote (its path) or why it wrote nothing; empty before the first.
-    std::string d_exportMessage;
+    // Not owned: the caller's text, which outlives the frame (a copy would allocate each frame).
+    const char* d_exportMessage = "";
     // Set by the panel when the user asks for the shown preset as a glTF file.
     bool d_exportRequested = false;
 };

@@ -5,7 +5,7 @@
 
 #include <GL/freeglut.h>
 
-#include <string>
+#include <cstdio>
 
 namespace {
 // In the overlay's units: a strip left of the bars (which start at x = 1), above their top.
@@ -16,10 +16,10 @@ constexpr float kTop = 6.0f;
 constexpr int kMapSteps = 32;
 void* const kFont = GLUT_BITMAP_HELVETICA_12;
 
-void text(float x, float y, const std::string& words) {
+void text(float x, float y, const char* pWords) {
     glRasterPos2f(x, y);
-    for (char c : words)
-        glutBitmapCharacter(kFont, c);
+    for (; *pWords != '\0'; ++pWords)
+        glutBitmapCharacter(kFont, *pWords);
 }
 } // namespace
 
@@ -58,13 +58,17 @@ void kroDrawWeightLegend(const kroBoneSystem& shown) {
     }
     glEnd();
     glColor3f(1.0f, 1.0f, 1.0f);
+    // Formatted on the stack: the legend is drawn every frame.
+    char words[32];
     if (view == kroBoneSystem::kWeightsOfAllBones) {
         text(kRight + 0.1f, kBottom, "bone 1");
-        text(kRight + 0.1f, kTop - 0.25f, "bone " + std::to_string(shown.countBones()));
+        std::snprintf(words, sizeof(words), "bone %d", shown.countBones());
+        text(kRight + 0.1f, kTop - 0.25f, words);
         text(kLeft, kTop + 0.2f, "every bone");
     } else {
         text(kRight + 0.1f, kBottom, "0");
         text(kRight + 0.1f, kTop - 0.25f, "1");
-        text(kLeft, kTop + 0.2f, "share of bone " + std::to_string(view + 1));
+        std::snprintf(words, sizeof(words), "share of bone %d", view + 1);
+        text(kLeft, kTop + 0.2f, words);
     }
 }
