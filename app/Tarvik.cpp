@@ -7,6 +7,7 @@
 #include "app/kroPanel.h"
 #include "app/kroPrintable.h"
 #include "app/kroTexturePaths.h"
+#include "app/kroViewLayout.h"
 #include "app/kroWeightLegend.h"
 #include "image/kroTargaLoader.h"
 #include "math/kroAssert.h"
@@ -187,7 +188,8 @@ void reshapeFunc(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double divisor = height > 0 ? height : 1;
-    gluPerspective(50.0, width / divisor, 1.0, 1000.0);
+    gluPerspective(kroViewLayout::kFieldOfView, width / divisor, kroViewLayout::kNearPlane,
+                   kroViewLayout::kFarPlane);
     glMatrixMode(GL_MODELVIEW);
     reshapePanel(width, height);
 }
@@ -254,7 +256,8 @@ void drawFrame() {
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
-        gluPerspective(layout.d_fovy, layout.d_aspect, 1.0, 1000.0);
+        gluPerspective(layout.d_fovy, layout.d_aspect, kroViewLayout::kNearPlane,
+                       kroViewLayout::kFarPlane);
     }
 
     glMatrixMode(GL_MODELVIEW);

@@ -18,10 +18,12 @@ constexpr int kWheelDownButton = 4;
 constexpr float kCameraAngle = 2.3561945f; // radians on the camera's circle: 135 degrees
 constexpr float kCameraHeight = 0.0f;
 constexpr float kTargetHeight = 8.0f;
-// Beyond the perspective's near plane at 1, so that a framed tentacle is never cut by it.
+// Beyond the perspective's near plane, so that a framed tentacle is never cut by it.
 constexpr double kNearest = 1.5;
-// Within the far plane at 1000.
+// Within the far plane.
 constexpr double kFarthest = 900.0;
+static_assert(kNearest > kroViewLayout::kNearPlane && kFarthest < kroViewLayout::kFarPlane,
+              "the framed tentacle stays between the perspective's planes");
 } // namespace
 
 kroDemoInput::kroDemoInput()

@@ -13,7 +13,7 @@ class kroDemoScene;
 // cap, and after how many frames the run ends with which screenshot. The display callback tells
 // it when a frame is drawn (before the swap) and shown (after it); the idle callback waits on it
 // before the next frame. A default run has no cap and never ends by itself, so that tests and
-// benchmarks that drive the callbacks see them as they always were.
+// benchmarks that drive the callbacks themselves are neither paced nor ended by it.
 class kroDemoRun {
 public:
     // The cap without --fps where the driver cannot tie swaps to the display's refresh.

@@ -10,7 +10,8 @@
 class kroOffscreenFrame {
 public:
     kroOffscreenFrame() = default;
-    // Deletes the buffers; the window's framebuffer is bound again if this one still is.
+    // As release: the window's framebuffer bound again when this object holds buffers, and
+    // they are deleted.
     ~kroOffscreenFrame();
     kroOffscreenFrame(const kroOffscreenFrame&) = delete;
     kroOffscreenFrame& operator=(const kroOffscreenFrame&) = delete;

@@ -12,7 +12,7 @@ kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int pane
     layout.d_height = height > 0 ? height : 0;
     layout.d_windowWidth = layout.d_width;
     layout.d_windowHeight = layout.d_height;
-    // As reshape always divided: a height of 0 counts as 1.
+    // As reshape divides: a height of 0 counts as 1, so that an empty window has an aspect.
     const double divisor = height > 0 ? height : 1;
     layout.d_aspect = width / divisor;
     if (!panelShown)

@@ -11,6 +11,9 @@
 // as with the panel hidden, under it.
 struct kroViewLayout {
     static constexpr double kFieldOfView = 50.0; // degrees, top to bottom of the whole window
+    // The perspective's near and far planes, whole window or part.
+    static constexpr double kNearPlane = 1.0;
+    static constexpr double kFarPlane = 1000.0;
     static constexpr int kMinViewWidth = 200;
 
     int d_x = 0;
