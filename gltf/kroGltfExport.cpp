@@ -3,6 +3,8 @@
 #include "image/kroFileSaver.h"
 #include "image/kroTargaLoader.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -28,7 +30,11 @@ bool kroGltfExport::write(const std::string& path, const kroGltfTexture& texture
     if (!encode(texture, source, bytes))
         return false;
     kroFileSaver saver;
-    if (!saver.save(path, bytes.data(), bytes.size())) {
+    // "-" is the standard output, as it is for a screenshot: no file of that name is made.
+    const bool saved = path == "-"
+                           ? saver.saveToDescriptor(STDOUT_FILENO, bytes.data(), bytes.size())
+                           : saver.save(path, bytes.data(), bytes.size());
+    if (!saved) {
         d_error = "cannot write " + path + ": " + saver.error();
         return false;
     }

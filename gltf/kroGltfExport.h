@@ -13,7 +13,8 @@ class kroGltfExport {
 public:
     // Reads the texture from texturePath (a TGA file, as the demo does), then writes the file.
     // False with error() saying why when the texture cannot be read or the file cannot be
-    // written; whatever was under path before is then left as it was (see kroFileSaver).
+    // written; whatever was under path before is then left as it was (see kroFileSaver). The
+    // path "-" is the standard output.
     bool write(const std::string& path, const std::string& texturePath,
                const kroGltfSource& source);
     // The same with the texture in memory.

@@ -80,6 +80,26 @@ TEST(TarvikExport, WritesEveryPresetWithoutADisplay) {
     }
 }
 
+TEST(TarvikExport, DashAndTheStandardOutputsNamesWriteToItAndMakeNoFile) {
+    // "-" once made a file of that name in the working directory, unlike a screenshot's "-".
+    for (const char* name : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(name);
+        kroTempDirectory dir;
+        kroChildProcess program({TARVIK_EXECUTABLE, "--preset", "2", "--export", name}, "",
+                                dir.path().string());
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.waitForExit(kExitTimeoutMs));
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.standardError(), "");
+        const std::string output = program.standardOutput();
+        const std::string copy = dir.file("copy.glb");
+        writeText(copy, output);
+        EXPECT_EQ(extra(load(copy), "preset"), 2.0);
+        fs::remove(copy);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
 TEST(TarvikExport, TheShapeOptionsChangeWhatIsWrittenClampedAsTheKeysClamp) {
     kroTempDirectory dir;
     const std::string path = dir.file("t.glb");
