@@ -206,8 +206,11 @@ void kroDemoScene::advance(const kroTimeBase& clock) {
 
 void kroDemoScene::setTime(double seconds) {
     d_clock.setTime(seconds);
-    // In double, then within a turn as advance keeps it: a long time loses no precision.
-    const float angle = static_cast<float>(std::fmod(seconds * kAutoRotationSpeed, kFullTurn));
+    // In double, then within a turn as advance keeps it: a long time loses no precision. The
+    // + 0.0 turns time 0's -0 (0 times a negative speed) into 0, which the panel shows as
+    // "0.0 deg" rather than "-0.0 deg".
+    const float angle =
+        static_cast<float>(std::fmod(seconds * kAutoRotationSpeed, kFullTurn) + 0.0);
     *d_view.d_pAutoViewAngle = angle;
     if (*d_view.d_pAutoRotate)
         *d_view.d_pViewAngle = angle;

@@ -354,6 +354,14 @@ TEST_F(DemoScene, SetTimeGivesThePoseThatRunningUntouchedToThatTimeGives) {
     d_scene.setTime(2.0);
     EXPECT_EQ(d_scene.viewAngle(), 10.0f) << "a view turned by hand stays";
     EXPECT_EQ(d_scene.autoViewAngle(), -60.0f);
+
+    // Time 0, as --paused starts: an angle of -0 read "-0.0 deg" in the panel.
+    kroDemoScene start(nullptr);
+    start.sceneClock().pause();
+    start.setTime(0.0);
+    kroTestClock clock0;
+    start.advance(clock0);
+    EXPECT_FALSE(std::signbit(start.viewAngle()));
 }
 
 TEST_F(DemoScene, WaveAmplitudeScalesTheBendAndAFrequencyChangeKeepsThePose) {
