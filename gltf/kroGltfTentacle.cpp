@@ -1,6 +1,8 @@
 #include "gltf/kroGltfTentacle.h"
 
 #include "bones/kroTentacle.h"
+#include "demo/kroDemoScene.h"
+#include "demo/kroPreset.h"
 #include "gltf/kroGltfBuffer.h"
 #include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
@@ -173,18 +175,6 @@ tinygltf::Value shortest(float value) {
     return tinygltf::Value(std::strtod(text, nullptr));
 }
 } // namespace
-
-kroGltfSource kroGltfSource::ofPreset(int presetNumber) {
-    KRO_ASSERT(presetNumber >= 1 && presetNumber <= kroPresetCount);
-    const kroPreset& row = kroPresets[presetNumber - 1];
-    kroGltfSource source;
-    source.d_presetNumber = presetNumber;
-    source.d_shape[kroBaseRadius] = row.d_baseRadius;
-    source.d_shape[kroLength] = row.d_length;
-    source.d_shape[kroBoneLengthRatio] = row.d_boneLengthRatio;
-    source.d_shape[kroBoneRadiusRatio] = row.d_boneRadiusRatio;
-    return source;
-}
 
 kroPoint3D kroGltfTentacle::standUp(const kroPoint3D& p) {
     return kroPoint3D(p.x(), p.z(), -p.y(), 1.0f);

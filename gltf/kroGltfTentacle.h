@@ -1,25 +1,13 @@
 #ifndef KRO_GLTF_TENTACLE_H
 #define KRO_GLTF_TENTACLE_H
 
-#include "demo/kroDemoScene.h"
-#include "demo/kroPreset.h"
-#include "demo/kroWave.h"
+#include "gltf/kroGltfSource.h"
+#include "math/kroPoint3D.h"
+#include "math/kroQuat.h"
 
 #include <tiny_gltf.h>
 
 #include <string>
-
-// How a tentacle to export was made: the preset it was built from, its shape and its wave.
-struct kroGltfSource {
-    int d_presetNumber = 1; // 1 to kroPresetCount, as the number keys and --preset count
-    // As kroDemoScene::shapeValue gives them, in the order of kroShapeValue; clamped as the
-    // scene clamps what the keys set (kroDemoScene::setShape).
-    double d_shape[kroShapeValueCount] = {};
-    kroWave d_wave;
-
-    // The preset's own shape with the default wave.
-    static kroGltfSource ofPreset(int presetNumber);
-};
 
 // The texture as the TGA reader gives it: width × height pixels of 4 bytes (RGBA), the first row
 // being the one GL draws at t = 0 (the bottom of the picture). Not owned.
