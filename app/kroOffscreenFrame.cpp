@@ -1,12 +1,9 @@
 #include "app/kroOffscreenFrame.h"
 
+#include "app/kroGLExtensions.h"
 #include "math/kroAssert.h"
 
 #include <GL/glext.h>
-#include <GL/glx.h>
-
-#include <sstream>
-#include <string>
 
 namespace {
 // The extension's entry points, looked up in the current context's driver.
@@ -22,22 +19,17 @@ struct FramebufferFunctions {
     PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC d_checkFramebufferStatus;
 };
 
-template <typename Function>
-Function entryPoint(const char* name) {
-    return reinterpret_cast<Function>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
-}
-
 const FramebufferFunctions& functions() {
     static const FramebufferFunctions table = {
-        entryPoint<PFNGLGENFRAMEBUFFERSEXTPROC>("glGenFramebuffersEXT"),
-        entryPoint<PFNGLDELETEFRAMEBUFFERSEXTPROC>("glDeleteFramebuffersEXT"),
-        entryPoint<PFNGLBINDFRAMEBUFFEREXTPROC>("glBindFramebufferEXT"),
-        entryPoint<PFNGLGENRENDERBUFFERSEXTPROC>("glGenRenderbuffersEXT"),
-        entryPoint<PFNGLDELETERENDERBUFFERSEXTPROC>("glDeleteRenderbuffersEXT"),
-        entryPoint<PFNGLBINDRENDERBUFFEREXTPROC>("glBindRenderbufferEXT"),
-        entryPoint<PFNGLRENDERBUFFERSTORAGEEXTPROC>("glRenderbufferStorageEXT"),
-        entryPoint<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>("glFramebufferRenderbufferEXT"),
-        entryPoint<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>("glCheckFramebufferStatusEXT"),
+        kroEntryPoint<PFNGLGENFRAMEBUFFERSEXTPROC>("glGenFramebuffersEXT"),
+        kroEntryPoint<PFNGLDELETEFRAMEBUFFERSEXTPROC>("glDeleteFramebuffersEXT"),
+        kroEntryPoint<PFNGLBINDFRAMEBUFFEREXTPROC>("glBindFramebufferEXT"),
+        kroEntryPoint<PFNGLGENRENDERBUFFERSEXTPROC>("glGenRenderbuffersEXT"),
+        kroEntryPoint<PFNGLDELETERENDERBUFFERSEXTPROC>("glDeleteRenderbuffersEXT"),
+        kroEntryPoint<PFNGLBINDRENDERBUFFEREXTPROC>("glBindRenderbufferEXT"),
+        kroEntryPoint<PFNGLRENDERBUFFERSTORAGEEXTPROC>("glRenderbufferStorageEXT"),
+        kroEntryPoint<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>("glFramebufferRenderbufferEXT"),
+        kroEntryPoint<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>("glCheckFramebufferStatusEXT"),
     };
     return table;
 }
@@ -52,15 +44,7 @@ bool complete(const FramebufferFunctions& table) {
 
 bool kroOffscreenFrame::offered() {
     const char* const pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (pExtensions == nullptr)
-        return false;
-    // Whole names only.
-    std::istringstream words(pExtensions);
-    std::string word;
-    while (words >> word)
-        if (word == "GL_EXT_framebuffer_object")
-            return complete(functions());
-    return false;
+    return kroOffersExtension(pExtensions, "GL_EXT_framebuffer_object") && complete(functions());
 }
 
 kroOffscreenFrame::~kroOffscreenFrame() {

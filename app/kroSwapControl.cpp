@@ -1,25 +1,13 @@
 #include "app/kroSwapControl.h"
 
+#include "app/kroGLExtensions.h"
 #include "math/kroAssert.h"
 
 #include <GL/glx.h>
 
-#include <sstream>
-
 namespace {
 bool offers(const std::string& extensions, const char* name) {
-    // Whole names only: GLX_EXT_swap_control_tear is not GLX_EXT_swap_control.
-    std::istringstream words(extensions);
-    std::string word;
-    while (words >> word)
-        if (word == name)
-            return true;
-    return false;
-}
-
-template <typename Function>
-Function entryPoint(const char* name) {
-    return reinterpret_cast<Function>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
+    return kroOffersExtension(extensions.c_str(), name);
 }
 } // namespace
 
@@ -42,7 +30,7 @@ bool kroSwapControl::setInterval(int interval) {
     switch (choose(extensions != nullptr ? extensions : "", interval)) {
     case Extension::EXT: {
         using Function = void (*)(Display*, GLXDrawable, int);
-        const auto function = entryPoint<Function>("glXSwapIntervalEXT");
+        const auto function = kroEntryPoint<Function>("glXSwapIntervalEXT");
         if (function == nullptr)
             return false;
         function(pDisplay, drawable, interval);
@@ -50,12 +38,12 @@ bool kroSwapControl::setInterval(int interval) {
     }
     case Extension::MESA: {
         using Function = int (*)(unsigned int);
-        const auto function = entryPoint<Function>("glXSwapIntervalMESA");
+        const auto function = kroEntryPoint<Function>("glXSwapIntervalMESA");
         return function != nullptr && function(static_cast<unsigned int>(interval)) == 0;
     }
     case Extension::SGI: {
         using Function = int (*)(int);
-        const auto function = entryPoint<Function>("glXSwapIntervalSGI");
+        const auto function = kroEntryPoint<Function>("glXSwapIntervalSGI");
         return function != nullptr && function(interval) == 0;
     }
     case Extension::Missing:
