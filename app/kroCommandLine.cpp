@@ -287,7 +287,8 @@ std::string kroCommandLine::usage(const std::string& programName) {
            presets +
            ") first; default 1\n"
            "  --frames N         end with status 0 after N frames\n"
-           "  --screenshot FILE  write the last frame to FILE as a PNG picture (with --frames)\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG picture, - for the\n"
+           "                     standard output (with --frames)\n"
            "  --fps N            draw at most N frames a second, 0 for no cap (up to " +
            std::to_string(kMaxFramesPerSecond) +
            ");\n"
@@ -311,7 +312,8 @@ std::string kroCommandLine::usage(const std::string& programName) {
            "                     start with each bone Q times as wide as the one before\n"
            "                     (0 to 1)\n"
            "  --export FILE      write the preset with its shape and wave to FILE as glTF\n"
-           "                     (.glb) and end, without a window or a display\n"
+           "                     (.glb), - for the standard output, and end, without a\n"
+           "                     window or a display\n"
            "  --help, -h         show this text and end\n"
            "  --version          show the version and end\n"
            "\n"
