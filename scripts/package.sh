@@ -31,7 +31,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is wrong"
 [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | grep -q 'B-spline' || fail "the Description has no long text"
+# From a string, not a pipe: under pipefail, grep -q leaving at its first match can fail the
+# pipeline by SIGPIPE to the writer (it did, on a loaded machine).
+grep -q 'B-spline' <<< "$(field Description)" || fail "the Description has no long text"
 # dpkg-shlibdeps names the program's libraries' packages, with their versions. (GLUT's package
 # is named after its library's version: libglut3.12 on Debian 12.)
 depends=$(field Depends)

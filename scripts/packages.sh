@@ -4,7 +4,9 @@ ensure_packages() {
     local missing=()
     local package
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        # grep from a string: under the callers' pipefail, grep -q leaving early can fail a
+        # pipe with SIGPIPE to its writer.
+        if ! grep -q "install ok installed" <<< "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)"; then
             missing+=("$package")
         fi
     done
@@ -52,7 +54,7 @@ ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user-static binfmt-support
 # Lets apt install arm64 packages beside the machine's own; the package lists are fetched again
 # once the architecture is new.
 ensure_arm64_architecture() {
-    if dpkg --print-foreign-architectures | grep -qx arm64; then
+    if grep -qx arm64 <<< "$(dpkg --print-foreign-architectures)"; then
         return 0
     fi
     local sudo=()
