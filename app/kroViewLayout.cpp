@@ -1,10 +1,8 @@
 #include "app/kroViewLayout.h"
 
-#include <cmath>
+#include "math/kroConstants.h"
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
+#include <cmath>
 
 kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int panelSpace) {
     kroViewLayout layout;
@@ -26,10 +24,10 @@ kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int pane
     layout.d_aspect = part / divisor;
     layout.d_beside = true;
     // The same tangent of the horizontal half-angle over the narrower width.
-    const double halfY = kFieldOfView * kPi / 360.0;
+    const double halfY = kFieldOfView * kroPi / 360.0;
     layout.d_fovy =
         std::atan(std::tan(halfY) * static_cast<double>(width) / static_cast<double>(part)) *
-        360.0 / kPi;
+        360.0 / kroPi;
     return layout;
 }
 

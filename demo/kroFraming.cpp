@@ -2,15 +2,12 @@
 
 #include "bones/kroBoneSystem.h"
 #include "math/kroAssert.h"
+#include "math/kroConstants.h"
 #include "math/kroQuat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 kroBounds kroBoundsOf(const kroBoneSystem& mesh) {
     std::vector<kroPoint3D> positions;
@@ -46,7 +43,7 @@ kroBounds kroBoundsOf(const kroBoneSystem& mesh) {
 
 double kroFramingDistance(float radius, double fovyDegrees, double aspect, double nearest) {
     KRO_ASSERT(fovyDegrees > 0.0 && fovyDegrees < 180.0 && aspect > 0.0 && radius >= 0.0f);
-    const double halfY = fovyDegrees * kPi / 360.0;
+    const double halfY = fovyDegrees * kroPi / 360.0;
     const double halfX = std::atan(std::tan(halfY) * aspect);
     // A sphere fills a view's half-angle a from the distance r / sin a.
     const double distance = radius / std::sin(std::min(halfX, halfY));

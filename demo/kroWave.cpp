@@ -1,16 +1,14 @@
 #include "demo/kroWave.h"
 
 #include "bones/kroBoneSystem.h"
+#include "math/kroConstants.h"
 
 #include <cmath>
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-} // namespace
-
 float kroWave::angleAt(double time) const {
     // In double until the end: the phase of a demo that has run for days still has its fraction.
-    return static_cast<float>(std::sin(2.0 * ((time * d_frequency + d_phase) * kPi)) * d_amplitude);
+    return static_cast<float>(std::sin(2.0 * ((time * d_frequency + d_phase) * kroPi)) *
+                              d_amplitude);
 }
 
 kroQuat kroWave::bendAt(double time) const {

@@ -1,11 +1,13 @@
 #include "scene/kroQuatObject.h"
 
+#include "math/kroConstants.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
 
 namespace {
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr double kDegreesPerRadian = 180.0 / kroPi;
 } // namespace
 
 kroQuatObject::kroQuatObject(float x, float y, float z)
