@@ -73,6 +73,15 @@ kroPanel::kroPanel() {
                                  " bones, " + std::to_string(preset.d_sides) + " sides");
     }
     d_inputHelp = kroInputHelpRows();
+    // The keys named on the panel are the key table's, so that they stay what the keys do.
+    const kroKeyBinding* const pFrame = kroFindKeyBinding(kroKey::special(GLUT_KEY_HOME));
+    const kroKeyBinding* const pPanel = kroFindKeyBinding(kroKey::special(GLUT_KEY_F1));
+    KRO_ASSERT(pFrame != nullptr && pPanel != nullptr);
+    // The part after ### is the button's identity, whatever the label says.
+    d_frameLabel = "frame it (" + kroKeyLabel(*pFrame) + ")###frame";
+    d_narrowText = "The window is too narrow for the tentacle beside the panel: widen it, or hide "
+                   "the panel (" +
+                   kroKeyLabel(*pPanel) + ") to see the tentacle.";
 }
 
 kroPanel::~kroPanel() {
@@ -247,8 +256,7 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
 
         if (d_tookWindow) {
             ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted("The window is too narrow for the tentacle beside the panel: "
-                                   "widen it, or hide the panel (H) to see the tentacle.");
+            ImGui::TextUnformatted(d_narrowText.c_str());
             ImGui::PopTextWrapPos();
             ImGui::Separator();
         }
@@ -291,7 +299,7 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                 values.d_viewAngle = shown;
             ImGui::Checkbox("automatic turning", &values.d_autoRotate);
             ImGui::SameLine();
-            if (ImGui::Button("frame it (Home)"))
+            if (ImGui::Button(d_frameLabel.c_str()))
                 values.d_frame = true;
             d_controls[kFrame] = lastItemRect();
         }

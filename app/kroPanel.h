@@ -162,6 +162,9 @@ private:
     // "off", "every bone", then "bone 1" on to the most bones of any preset.
     std::vector<std::string> d_weightLabels;
     std::vector<kroInputHelp> d_inputHelp;
+    // The frame button's label and the words for a window too narrow, with the keys' names.
+    std::string d_frameLabel;
+    std::string d_narrowText;
 };
 
 #endif
