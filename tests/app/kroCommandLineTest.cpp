@@ -16,6 +16,14 @@ namespace {
 using Action = kroCommandLine::Action;
 using Arguments = std::vector<std::string>;
 
+// The arguments as a failure's trace shows them, each quoted, so that an empty one shows too.
+std::string shown(const Arguments& arguments) {
+    std::string text = "arguments";
+    for (const std::string& argument : arguments)
+        text += " '" + argument + "'";
+    return text;
+}
+
 TEST(kroCommandLine, NoArgumentsRunTheDemoAsItAlwaysStarted) {
     const kroCommandLine line({});
     ASSERT_EQ(line.action(), Action::Run);
@@ -58,10 +66,7 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
          0},
     };
     for (const Case& entry : cases) {
-        std::string shown;
-        for (const std::string& argument : entry.d_arguments)
-            shown += " " + argument;
-        SCOPED_TRACE("arguments" + shown);
+        SCOPED_TRACE(shown(entry.d_arguments));
         const kroCommandLine line(entry.d_arguments);
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.options().d_preset, entry.d_preset);
@@ -92,10 +97,7 @@ TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) 
         {{"--length", "1", "--length", "-0"}, "", {unset, -0.0, unset, unset}},
     };
     for (const Case& entry : cases) {
-        std::string shown;
-        for (const std::string& argument : entry.d_arguments)
-            shown += " " + argument;
-        SCOPED_TRACE("arguments" + shown);
+        SCOPED_TRACE(shown(entry.d_arguments));
         const kroCommandLine line(entry.d_arguments);
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.options().d_export, entry.d_export);
@@ -149,10 +151,7 @@ TEST(kroCommandLine, PausedIsAFlagAndTimeAPlainNumberOfSeconds) {
         {{"--time", "3.", "--time", "1000000"}, false, 1.0e6},
     };
     for (const Case& entry : cases) {
-        std::string shown;
-        for (const std::string& argument : entry.d_arguments)
-            shown += " " + argument;
-        SCOPED_TRACE("arguments" + shown);
+        SCOPED_TRACE(shown(entry.d_arguments));
         const kroCommandLine line(entry.d_arguments);
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.options().d_paused, entry.d_paused);
@@ -330,10 +329,7 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
          "-geometry: '1\\n' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 to 16384)"},
     };
     for (const Case& entry : cases) {
-        std::string shown;
-        for (const std::string& argument : entry.d_arguments)
-            shown += " '" + argument + "'";
-        SCOPED_TRACE("arguments" + shown);
+        SCOPED_TRACE(shown(entry.d_arguments));
         const kroCommandLine line(entry.d_arguments);
         EXPECT_EQ(line.action(), Action::Fail);
         EXPECT_EQ(line.error(), entry.d_error);

@@ -9,6 +9,7 @@
 #include "demo/kroDemoScene.h"
 #include "image/kroRAMTexture.h"
 #include "image/kroTextureObject.h"
+#include "tests/gltf/kroGltfReader.h"
 #include "tests/support/kroGLTestContext.h"
 #include "tests/support/kroTempDirectory.h"
 
@@ -17,23 +18,12 @@
 
 #include <filesystem>
 #include <string>
-#include <tiny_gltf.h>
 
 namespace {
 namespace fs = std::filesystem;
 
-tinygltf::Model load(const std::string& path) {
-    tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string error;
-    std::string warning;
-    EXPECT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, path)) << path << ": " << error;
-    return model;
-}
-
-double extra(const tinygltf::Model& model, const char* name) {
-    return model.asset.extras.Get(name).GetNumberAsDouble();
-}
+using kroGltfReader::extra;
+using kroGltfReader::load;
 
 TEST(kroGltfCommand, TheCommandLinesShapeTakesThePlaceOfThePresetsOwn) {
     kroCommandLineOptions options;

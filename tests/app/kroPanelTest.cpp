@@ -57,6 +57,20 @@ protected:
         frame();
     }
     static int middle(float a, float b) { return static_cast<int>((a + b) / 2.0f); }
+    // Presses the middle of slider and drags the pointer 40 pixels past its right or left end, a
+    // frame after each step. The button stays down, at (endX, y).
+    void holdPastEnd(const kroPanel::Rect& slider, bool toRight, int& endX, int& y) {
+        y = middle(slider.d_top, slider.d_bottom);
+        const int x = middle(slider.d_left, slider.d_right);
+        endX =
+            toRight ? static_cast<int>(slider.d_right) + 40 : static_cast<int>(slider.d_left) - 40;
+        d_panel->passiveMotion(x, y);
+        frame();
+        ASSERT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
+        frame();
+        EXPECT_TRUE(d_panel->motion(endX, y));
+        frame();
+    }
 
     std::unique_ptr<kroPanel> d_panel;
     kroPanelValues d_values = firstPresetValues();
@@ -184,17 +198,10 @@ TEST_F(kroPanelGL, ShapeSliderDraggedPastItsEndsSetsItsRangeAndHoldsTheKeysMeanw
         d_values = firstPresetValues();
         const kroPanelValues before = d_values;
         frame();
-        const kroPanel::Rect slider = d_panel->shapeSliderRect(c.d_slider);
-        const int y = middle(slider.d_top, slider.d_bottom);
-        const int x = middle(slider.d_left, slider.d_right);
-        const int end = c.d_toRight ? static_cast<int>(slider.d_right) + 40
-                                    : static_cast<int>(slider.d_left) - 40;
-        d_panel->passiveMotion(x, y);
-        frame();
-        ASSERT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
-        frame();
-        EXPECT_TRUE(d_panel->motion(end, y));
-        frame();
+        int end = 0;
+        int y = 0;
+        ASSERT_NO_FATAL_FAILURE(
+            holdPastEnd(d_panel->shapeSliderRect(c.d_slider), c.d_toRight, end, y));
         EXPECT_EQ(d_values.*c.d_value, c.d_expected);
         // While the slider is held, a key is the panel's.
         EXPECT_TRUE(d_panel->keyboard('a', end, y));
@@ -256,16 +263,9 @@ TEST_F(kroPanelGL, TimeSlidersDraggedPastTheirEndsSetTheirRanges) {
         frame();
         const kroPanel::Rect slider = d_panel->controlRect(c.d_slider);
         ASSERT_GT(slider.d_right, slider.d_left) << "the time section is open at first";
-        const int y = middle(slider.d_top, slider.d_bottom);
-        const int x = middle(slider.d_left, slider.d_right);
-        const int end = c.d_toRight ? static_cast<int>(slider.d_right) + 40
-                                    : static_cast<int>(slider.d_left) - 40;
-        d_panel->passiveMotion(x, y);
-        frame();
-        ASSERT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y));
-        frame();
-        EXPECT_TRUE(d_panel->motion(end, y));
-        frame();
+        int end = 0;
+        int y = 0;
+        ASSERT_NO_FATAL_FAILURE(holdPastEnd(slider, c.d_toRight, end, y));
         EXPECT_FLOAT_EQ(d_values.*c.d_value, c.d_expected);
         EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
         frame();

@@ -3,15 +3,14 @@
 
 #include "demo/kroPreset.h"
 #include "tests/app/kroChildProcess.h"
+#include "tests/gltf/kroGltfReader.h"
 #include "tests/support/kroTempDirectory.h"
+#include "tests/support/kroTextFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <tiny_gltf.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,27 +19,8 @@ namespace fs = std::filesystem;
 constexpr int kExitTimeoutMs = 60000;
 const std::string kOld = "an older file";
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-tinygltf::Model load(const std::string& path) {
-    tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string error;
-    std::string warning;
-    EXPECT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, path)) << path << ": " << error;
-    return model;
-}
-
-double extra(const tinygltf::Model& model, const char* name) {
-    return model.asset.extras.Get(name).GetNumberAsDouble();
-}
+using kroGltfReader::extra;
+using kroGltfReader::load;
 
 struct Result {
     int d_status = -1;

@@ -5,6 +5,7 @@
 
 #include "tests/gltf/kroGltfReader.h"
 #include "tests/support/kroTempDirectory.h"
+#include "tests/support/kroTextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOld = "an older file";
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A texture of one grey texel.
 const unsigned char kTexel[4] = {128, 128, 128, 255};

@@ -116,6 +116,10 @@ tinygltf::Model load(const std::string& path) {
     return loaded ? model : tinygltf::Model();
 }
 
+double extra(const tinygltf::Model& model, const char* name) {
+    return model.asset.extras.Get(name).GetNumberAsDouble();
+}
+
 std::vector<double> values(const tinygltf::Model& model, int index) {
     const tinygltf::Accessor& accessor = model.accessors.at(static_cast<std::size_t>(index));
     const tinygltf::BufferView& view =

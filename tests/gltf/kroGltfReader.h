@@ -16,6 +16,10 @@ using Mat4 = std::array<double, 16>; // column-major, as glTF stores matrices
 // Loads a .glb file; a failure fails the test and leaves the model empty.
 tinygltf::Model load(const std::string& path);
 
+// The number that the asset's extras hold under name (the preset and shape that the demo writes
+// there), 0 where there is none.
+double extra(const tinygltf::Model& model, const char* name);
+
 // The accessor's elements, each component converted to double (float, unsigned byte or short
 // or int components, not normalised), components of an element one after the other.
 std::vector<double> values(const tinygltf::Model& model, int accessor);
