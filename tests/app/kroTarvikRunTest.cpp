@@ -188,6 +188,12 @@ protected:
             image);
     }
 
+    // Waits until the window shows the tentacle: more than a thousand coloured pixels.
+    bool waitForTentacle(unsigned long window, kroXwdImage& image) {
+        return waitForPicture(
+            window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image);
+    }
+
     // Opens the panel and waits until it shows whole: two ticked switches (the texture and the
     // automatic turn) and the five sliders.
     bool openPanel(unsigned long window, kroXwdImage& image);
@@ -209,8 +215,7 @@ TEST_F(TarvikRun, OpensItsTitledWindowWithATexturedTentacleInTheMiddleOnGrey) {
               "Tarvik - Just another bone demo...");
 
     kroXwdImage image;
-    const bool drawn = waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image);
+    const bool drawn = waitForTentacle(window, image);
     ASSERT_EQ(image.width(), kWidth);
     ASSERT_EQ(image.height(), kHeight);
     EXPECT_TRUE(drawn) << describe(sceneOf(image));
@@ -445,9 +450,7 @@ TEST_F(TarvikRun, StartedByNameThroughPathFindsTheTextureBesideTheExecutable) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage image;
-    EXPECT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image))
-        << describe(sceneOf(image));
+    EXPECT_TRUE(waitForTentacle(window, image)) << describe(sceneOf(image));
     EXPECT_EQ(kroXTools::findWindow(d_server.display(), kAlertPattern, 0), 0u);
     expectEscapeEndsWithStatusZero(*demo, window);
 }
@@ -484,10 +487,7 @@ TEST_F(TarvikRun, FindsTheTextureBesideTheExecutableWhenTheProgramPathLeadsElsew
             ASSERT_NE(window, 0u) << demo.standardError();
             if (textureThere) {
                 kroXwdImage image;
-                EXPECT_TRUE(waitForPicture(
-                    window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; },
-                    image))
-                    << describe(sceneOf(image));
+                EXPECT_TRUE(waitForTentacle(window, image)) << describe(sceneOf(image));
                 EXPECT_EQ(kroXTools::findWindow(d_server.display(), kAlertPattern, 0), 0u);
                 expectEscapeEndsWithStatusZero(demo, window);
                 continue;
@@ -629,8 +629,7 @@ TEST_F(TarvikRun, PanelKeyShowsThePanelAndPressedAgainGivesThePictureBack) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage image;
-    ASSERT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    ASSERT_TRUE(waitForTentacle(window, image));
     EXPECT_EQ(panelBackgroundPixels(image), 0) << "hidden at start";
 
     const auto restored = [](const kroXwdImage& shot) {
@@ -928,8 +927,7 @@ TEST_F(TarvikRun, WheelMovesTheCameraAndOverThePanelScrollsNothingElse) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage image;
-    ASSERT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    ASSERT_TRUE(waitForTentacle(window, image));
     // The wave changes the tentacle's area by a quarter either way at most; the nearest and
     // farthest cameras change it several times over.
     const int start = sceneOf(image).d_foreground;
@@ -977,8 +975,7 @@ TEST_F(TarvikRun, ResizedWindowShowsThePictureUndistorted) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage image;
-    ASSERT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    ASSERT_TRUE(waitForTentacle(window, image));
     // The base of the unbent first bone, 200 rows below the middle; the wave moves it by a
     // pixel or two.
     const Span base = baseSpan(image, 440);
@@ -1634,8 +1631,7 @@ TEST_F(TarvikRun, SpaceStopsTheWaveAndTheTurnTogetherAndTheStepKeysMoveOneFrameE
         return kroXTools::screenshot(display, window, shot);
     };
     kroXwdImage image;
-    ASSERT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, image));
+    ASSERT_TRUE(waitForTentacle(window, image));
     press(window, "space");
     kroXwdImage still;
     ASSERT_TRUE(waitForStillPicture(take, still)) << "the picture goes on changing";
@@ -1691,8 +1687,7 @@ TEST_F(TarvikRun, GShowsTheWeightsWithTheirLegendAndCyclesBackToTheTexture) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage textured;
-    ASSERT_TRUE(waitForPicture(
-        window, [](const kroXwdImage& shot) { return sceneOf(shot).d_coloured > 1000; }, textured));
+    ASSERT_TRUE(waitForTentacle(window, textured));
     constexpr int bones = kroPresets[0].d_numBones;
     kroXwdImage image;
     press(window, "g");
