@@ -14,6 +14,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -369,11 +370,23 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                              ImVec2(0.0f, kPlotHeight));
         }
 
-        if (ImGui::CollapsingHeader("Keys and mouse")) {
+        const bool keysOpen = ImGui::CollapsingHeader("Keys and mouse");
+        d_controls[kKeysHeader] = lastItemRect();
+        if (keysOpen) {
+            Rect& help = d_controls[kHelp];
+            help = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
             for (const kroInputHelp& row : d_inputHelp) {
                 ImGui::TextUnformatted(row.d_input.c_str());
                 ImGui::SameLine(kKeyColumn);
+                // A long description wraps under its own start rather than running past the
+                // panel's edge, where it would be cut.
+                ImGui::PushTextWrapPos(0.0f);
                 ImGui::TextUnformatted(row.d_help.c_str());
+                ImGui::PopTextWrapPos();
+                const Rect text = lastItemRect();
+                help = {std::min(help.d_left, text.d_left), std::min(help.d_top, text.d_top),
+                        std::max(help.d_right, text.d_right),
+                        std::max(help.d_bottom, text.d_bottom)};
             }
         }
         ImGui::PopItemWidth();

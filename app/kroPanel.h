@@ -93,6 +93,8 @@ public:
         kFrequency,
         kFrame,
         kExport,
+        kKeysHeader,
+        kHelp, // the help's descriptions, all of them together
         kControlCount
     };
 

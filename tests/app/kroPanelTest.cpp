@@ -293,6 +293,25 @@ TEST_F(kroPanelGL, TimeButtonsPauseStepAndFrameAndTheDefaultSectionsFitTheWindow
     EXPECT_TRUE(d_values.d_frame);
 }
 
+TEST_F(kroPanelGL, TheKeysHelpWrapsEveryDescriptionInsideThePanelAndScrolls) {
+    showAndDraw();
+    frame();
+    EXPECT_FALSE(d_panel->scrolls());
+    const kroPanel::Rect closed = d_panel->controlRect(kroPanel::kHelp);
+    EXPECT_EQ(closed.d_right, closed.d_left) << "closed at first";
+
+    clickOn(*d_panel, d_panel->controlRect(kroPanel::kKeysHeader), d_values, d_stats);
+    frame();
+    const kroPanel::Rect help = d_panel->controlRect(kroPanel::kHelp);
+    const kroPanel::Rect area = d_panel->area();
+    ASSERT_GT(help.d_bottom, help.d_top) << "the section opened";
+    // Space's description is longer than the room right of the keys: cut at the panel's edge,
+    // it hid how the wave and the turn stop together.
+    EXPECT_LE(help.d_right, area.d_right);
+    EXPECT_GT(help.d_left, area.d_left);
+    EXPECT_TRUE(d_panel->scrolls());
+}
+
 TEST_F(kroPanelGL, InAWindowTooNarrowForTheViewBesideItThePanelTakesTheWindow) {
     struct Case {
         int d_width;
