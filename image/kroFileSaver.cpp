@@ -133,6 +133,7 @@ void syncDirectory(const std::string& directory) {
         ::close(fd);
     }
 }
+
 // A new temporary file in directory, open for writing; -1 (errno set) when none can be made.
 int makeTemporary(const std::string& directory, std::string& temporaryName) {
     // A short name of its own: the target's name with a suffix could be too long for the
@@ -145,7 +146,6 @@ int makeTemporary(const std::string& directory, std::string& temporaryName) {
         temporaryName = temporary.data();
     return fd;
 }
-
 } // namespace
 
 bool kroFileSaver::fail(int error) {

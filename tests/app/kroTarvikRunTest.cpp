@@ -1211,7 +1211,9 @@ TEST_F(TarvikRun, AFrameLimitedRunEndsAndTakesItsPictureWhenTheWindowCannotBeSee
         SCOPED_TRACE(entry.d_options.front());
         const std::string file = (directory.path() / "shot.png").string();
         std::vector<std::string> options = entry.d_options;
-        for (const char* option : {"--preset", "2", "--frames", "2", "--screenshot"})
+        // Paused at time 0: running, the wave stands at the time since the start when the first
+        // frame comes, late on a loaded machine, and can bend preset 2 into the corner.
+        for (const char* option : {"--preset", "2", "--paused", "--frames", "2", "--screenshot"})
             options.push_back(option);
         options.push_back(file);
         const auto demo = startWith(options);
@@ -1489,7 +1491,8 @@ TEST_F(TarvikRun, AScreenshotThroughALinkToStandardOutputGoesThereAndLeavesTheLi
     kroTempDirectory directory;
     const std::string link = (directory.path() / "stdout.png").string();
     fs::create_symlink("/proc/self/fd/1", link);
-    const auto demo = startWith({"--frames", "2", "--screenshot", link});
+    // Paused at time 0, so that the wave cannot reach the corner looked at below.
+    const auto demo = startWith({"--paused", "--frames", "2", "--screenshot", link});
     ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
     EXPECT_EQ(demo->exitCode(), 0) << demo->standardError();
     EXPECT_TRUE(fs::is_symlink(link));
