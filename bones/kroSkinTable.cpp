@@ -340,7 +340,7 @@ WindowSizes windowSizes(std::uint32_t blockRings, std::uint32_t ringSize) {
 } // namespace
 
 void kroSkinTable::buildWindows() {
-    if (!(d_tube && d_localSeams)) {
+    if (!(d_tube && d_localSeams && d_vertexCount >= kRingBlocksFrom)) {
         d_blockRings = 0;
         d_windowThreads = 0;
         d_windowStride = 0;
@@ -566,11 +566,11 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             f.d_sums[i][seam[1]] = sum;
         }
     };
-    // A tube with its seams inside rings (the tentacle) goes from posing to normals in chunks of
-    // whole rings, each by one thread through its window, with no wait between the steps: on
-    // one thread one chunk, on several a few for each thread, so that those that get their
-    // core to themselves take more. The tip counts with the last ring.
-    if (tube && d_localSeams) {
+    // A tube with its seams inside rings (the tentacle) of at least kRingBlocksFrom vertices
+    // goes from posing to normals in chunks of whole rings, each by one thread through its window,
+    // with no wait between the steps: on one thread one chunk, on several a few for each thread, so
+    // that those that get their core to themselves take more. The tip counts with the last ring.
+    if (d_blockRings > 0) {
         KRO_ASSERT(threads <= d_windowThreads);
         const std::uint32_t chunkRings =
             threads > 1

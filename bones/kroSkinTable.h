@@ -60,6 +60,9 @@ public:
     // positions, faces and sums (48 bytes a vertex) stay in the second-level cache until the
     // block's normals are made. Several threads take the rings in chunks, a few for each.
     static constexpr std::uint32_t kBlockVertices = 4096;
+    // From this many vertices on; below, the windows' set-up costs more than the steps in one
+    // pass each save (measured on the presets of a few hundred vertices).
+    static constexpr size_t kRingBlocksFrom = 2048;
     static constexpr std::uint32_t kChunksPerThread = 2;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
     // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
@@ -150,7 +153,8 @@ private:
     std::vector<std::uint32_t> d_ringSeamStart;
     Seams d_ringSeams;
 
-    // Such a tube's blocks of rings and the windows of the threads, each d_windowStride floats.
+    // A tube whose seams lie within rings, of at least kRingBlocksFrom vertices: its blocks of
+    // rings (0 for any other mesh) and the windows of the threads, each d_windowStride floats.
     std::uint32_t d_blockRings = 0;
     int d_windowThreads = 0;
     size_t d_windowStride = 0;
