@@ -60,6 +60,9 @@ void tubeFacesSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
 void tubeSumsSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     tubeSums<v4sf>(f, first, end);
 }
+void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
+}
 
 __attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
     skinRun<v8sf>(f, run);
@@ -113,111 +116,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i tinyButNotZero(__m
     const __m256i offset = _mm256_add_epi32(twice, _mm256_set1_epi32(0x7FFFFFFE));
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(2 * kTinyBits - 2 + 0x80000000u)),
                               offset);
-}
-
-// The same method with SSE2 only, for every x86-64: rsqrtps is the same instruction, with the
-// same bound on its error, and the steps in double the same, two lanes at a time; so the same
-// slack holds and the same lanes go to the exact division. SSE2 has no 32-bit minimum: each
-// quotient's offset dropped bits are compared with the slack's width on their own (they fit the
-// low half of the lane, the high half is 0, so a 32-bit comparison decides).
-KRO_INLINE __m128i nearBoundarySse2(__m128d q) {
-    const __m128i dropped = _mm_and_si128(
-        _mm_add_epi64(_mm_castpd_si128(q), _mm_set1_epi64x(kBoundarySlack - (1 << 28))),
-        _mm_set1_epi64x(0x1FFFFFFF));
-    return _mm_cmplt_epi32(dropped, _mm_set1_epi64x(2 * kBoundarySlack + 1));
-}
-
-KRO_INLINE __m128i tinyButNotZeroSse2(__m128 c) {
-    constexpr std::uint32_t kTinyBits = 0x1C800000; // 2^-70
-    const __m128i twice = _mm_slli_epi32(_mm_castps_si128(c), 1);
-    const __m128i offset = _mm_add_epi32(twice, _mm_set1_epi32(0x7FFFFFFE));
-    return _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(2 * kTinyBits - 2 + 0x80000000u)),
-                           offset);
-}
-
-// 1 / length for two lanes of length squared, from their float estimates.
-KRO_INLINE __m128d inverseLength(__m128d lengthSquared, __m128d estimate) {
-    const __m128d halfSquared = _mm_mul_pd(lengthSquared, _mm_set1_pd(0.5));
-    __m128d y = estimate;
-    for (int step = 0; step < 2; ++step)
-        y = _mm_mul_pd(y, _mm_sub_pd(_mm_set1_pd(1.5), _mm_mul_pd(_mm_mul_pd(halfSquared, y), y)));
-    return y;
-}
-
-// kGroups groups of 4 vertices from v on, step by step across all of them.
-template <int kGroups>
-KRO_INLINE void normaliseGroupsSse2(const float* const* pSums, float* pPacked, std::uint32_t v) {
-    __m128d d[kGroups][3][2];
-    __m128d lengthSquared[kGroups][2];
-    __m128d inverse[kGroups][2];
-#pragma GCC unroll 16
-    for (int g = 0; g < kGroups; ++g) {
-        for (int i = 0; i < 3; ++i) {
-            const __m128 c = _mm_loadu_ps(pSums[i] + v + 4 * g);
-            d[g][i][0] = _mm_cvtps_pd(c);
-            d[g][i][1] = _mm_cvtps_pd(_mm_movehl_ps(c, c));
-        }
-        for (int h = 0; h < 2; ++h)
-            lengthSquared[g][h] = _mm_add_pd(
-                _mm_add_pd(_mm_mul_pd(d[g][0][h], d[g][0][h]), _mm_mul_pd(d[g][1][h], d[g][1][h])),
-                _mm_mul_pd(d[g][2][h], d[g][2][h]));
-        const __m128 estimate = _mm_rsqrt_ps(
-            _mm_movelh_ps(_mm_cvtpd_ps(lengthSquared[g][0]), _mm_cvtpd_ps(lengthSquared[g][1])));
-        inverse[g][0] = inverseLength(lengthSquared[g][0], _mm_cvtps_pd(estimate));
-        inverse[g][1] =
-            inverseLength(lengthSquared[g][1], _mm_cvtps_pd(_mm_movehl_ps(estimate, estimate)));
-    }
-#pragma GCC unroll 16
-    for (int g = 0; g < kGroups; ++g) {
-        __m128d q[3][2];
-        int doubtful = 0;
-        for (int h = 0; h < 2; ++h) {
-            __m128i near = _mm_setzero_si128();
-            for (int i = 0; i < 3; ++i) {
-                q[i][h] = _mm_mul_pd(d[g][i][h], inverse[g][h]);
-                near = _mm_or_si128(near, nearBoundarySse2(q[i][h]));
-            }
-            const __m128d outside =
-                _mm_or_pd(_mm_cmpnge_pd(lengthSquared[g][h], _mm_set1_pd(0x1p-100)),
-                          _mm_cmpnle_pd(lengthSquared[g][h], _mm_set1_pd(0x1p100)));
-            doubtful |= (_mm_movemask_ps(_mm_castsi128_ps(near)) | _mm_movemask_pd(outside) |
-                         _mm_movemask_pd(outside) << 2)
-                        << (4 * h);
-        }
-        const std::uint32_t at = v + 4 * g;
-        const __m128i tiny =
-            _mm_or_si128(_mm_or_si128(tinyButNotZeroSse2(_mm_loadu_ps(pSums[0] + at)),
-                                      tinyButNotZeroSse2(_mm_loadu_ps(pSums[1] + at))),
-                         tinyButNotZeroSse2(_mm_loadu_ps(pSums[2] + at)));
-        v4sf n[3];
-        if ((doubtful | _mm_movemask_ps(_mm_castsi128_ps(tiny))) != 0) {
-            for (int i = 0; i < 3; ++i)
-                n[i] = _mm_loadu_ps(pSums[i] + at);
-            normaliseLanesSse2(n[0], n[1], n[2]);
-        } else {
-            for (int i = 0; i < 3; ++i)
-                n[i] = _mm_movelh_ps(_mm_cvtpd_ps(q[i][0]), _mm_cvtpd_ps(q[i][1]));
-        }
-        storePacked(pPacked + 4 * static_cast<std::size_t>(at), n[0], n[1], n[2]);
-    }
-}
-
-// count normals from pSums on into pPacked.
-KRO_INLINE void normaliseLanesFastSse2(const float* const* pSums, float* pPacked,
-                                       std::uint32_t count) {
-    constexpr std::uint32_t wide = 4 * 4;
-    constexpr std::uint32_t narrow = 4;
-    if (count < narrow) {
-        normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{});
-        return;
-    }
-    std::uint32_t v = 0;
-    for (; v + wide <= count; v += wide)
-        normaliseGroupsSse2<4>(pSums, pPacked, v);
-    for (; v + narrow <= count; v += narrow)
-        normaliseGroupsSse2<1>(pSums, pPacked, v);
-    if (v < count)
-        normaliseGroupsSse2<1>(pSums, pPacked, count - narrow);
 }
 
 // kGroups (an even number) groups of 4 vertices from v on, step by step across all of them, so
@@ -318,20 +216,12 @@ __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t
                        f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
 }
 
-void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    normaliseLanesFastSse2(offset<const float>(f.d_sums, first)(),
-                           f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
-}
-
-// The fast normalisation's function, so that the block loop calls it instead of inlining it
-// in each of its places.
-void normaliseBlockSse2(const float* const* pSums, float* pPacked, std::uint32_t count) {
-    normaliseLanesFastSse2(pSums, pPacked, count);
-}
-
 void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf>(f, w, first, end, normaliseBlockSse2);
+    tubeChunk<v4sf>(
+        f, w, first, end,
+        [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
+            always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{}); });
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
