@@ -13,11 +13,12 @@
 // What gets rounded to float is the double quotient x / length. frsqrte's estimate of
 // 1 / sqrt(length squared) (about 8 bits, as the architecture defines it, so the machine does
 // not matter) after one frsqrts step in float is off by less than 1.5 2^-12 relative, the bound
-// that rsqrtps has on x86-64; from there the steps are those of the x86-64 kernels
+// that rsqrtps has on x86-64; from there the steps are those of the AVX2 kernels
 // (bones/kroSkinX86.cpp): two Newton steps in double leave less than 2^-43, x times it stays
-// within the slack of the quotient, and where a float rounding boundary lies within the slack,
-// or a length or a component lies outside the range where the bound holds, the exact division
-// decides.
+// within the slack of the quotient, and where a float rounding boundary lies within the slack, or
+// a length or a component lies outside the range where the bound holds, the exact division
+// decides. (On x86-64 the SSE2 kernels keep the exact division: there the same method measured
+// no quicker, the divider being fast; arm64 cores' double dividers are not pipelined.)
 
 namespace {
 constexpr std::int64_t kBoundarySlack = 1 << 13; // units in the last place (double)
