@@ -295,8 +295,11 @@ TEST_F(TarvikRun, BarsShowTheShapeParametersClampedAtZeroAndOne) {
         const auto demo = start();
         const unsigned long window = mainWindow();
         ASSERT_NE(window, 0u) << demo->standardError();
-        press(window, entry.d_keys);
+        // The keys act on the scene, which the first frame makes: pressed before it (as happens
+        // when the demo starts slowly, under an emulator), they would find none.
         kroXwdImage image;
+        ASSERT_TRUE(waitForTentacle(window, image));
+        press(window, entry.d_keys);
         const bool shown = waitForPicture(
             window,
             [values](const kroXwdImage& shot) {
@@ -322,6 +325,8 @@ TEST_F(TarvikRun, DisplayTogglesChangeThePictureAndTravelToAnotherPreset) {
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
     kroXwdImage image;
+    // The keys act on the scene, which the first frame makes.
+    ASSERT_TRUE(waitForTentacle(window, image));
 
     // Preset 2 is the fattest tentacle, so outlines leave most of its area background.
     press(window, "2");
