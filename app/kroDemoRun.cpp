@@ -15,8 +15,9 @@ int kroDemoRun::frameCap(const kroCommandLineOptions& options, bool verticalSync
 
 void kroDemoRun::frameStarting() {
     if (isLastFrame() && !d_options.d_screenshot.empty() && !d_screenshot.prepare())
-        std::fputs("tarvik: no off-screen framebuffer (GL_EXT_framebuffer_object); the "
-                   "screenshot is read from the window, which holds only what can be seen\n",
+        std::fputs("tarvik: no off-screen framebuffer with clip control "
+                   "(GL_EXT_framebuffer_object, GL_ARB_clip_control); the screenshot is read "
+                   "from the window, which holds only what can be seen\n",
                    stderr);
 }
 

@@ -17,6 +17,7 @@ struct FramebufferFunctions {
     PFNGLRENDERBUFFERSTORAGEEXTPROC d_renderbufferStorage;
     PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC d_framebufferRenderbuffer;
     PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC d_checkFramebufferStatus;
+    PFNGLCLIPCONTROLPROC d_clipControl;
 };
 
 const FramebufferFunctions& functions() {
@@ -30,6 +31,7 @@ const FramebufferFunctions& functions() {
         kroEntryPoint<PFNGLRENDERBUFFERSTORAGEEXTPROC>("glRenderbufferStorageEXT"),
         kroEntryPoint<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>("glFramebufferRenderbufferEXT"),
         kroEntryPoint<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>("glCheckFramebufferStatusEXT"),
+        kroEntryPoint<PFNGLCLIPCONTROLPROC>("glClipControl"),
     };
     return table;
 }
@@ -38,13 +40,18 @@ bool complete(const FramebufferFunctions& table) {
     return table.d_genFramebuffers && table.d_deleteFramebuffers && table.d_bindFramebuffer &&
            table.d_genRenderbuffers && table.d_deleteRenderbuffers && table.d_bindRenderbuffer &&
            table.d_renderbufferStorage && table.d_framebufferRenderbuffer &&
-           table.d_checkFramebufferStatus;
+           table.d_checkFramebufferStatus && table.d_clipControl;
 }
+
+// Set by bind, cleared by release: the one context that draws the program's frames has at most
+// one such framebuffer bound, and asking GL for its clip origin is an error where it has none.
+bool s_topDown = false;
 } // namespace
 
 bool kroOffscreenFrame::offered() {
     const char* const pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return kroOffersExtension(pExtensions, "GL_EXT_framebuffer_object") && complete(functions());
+    return kroOffersExtension(pExtensions, "GL_EXT_framebuffer_object") &&
+           kroOffersExtension(pExtensions, "GL_ARB_clip_control") && complete(functions());
 }
 
 kroOffscreenFrame::~kroOffscreenFrame() {
@@ -77,10 +84,10 @@ bool kroOffscreenFrame::bind(int width, int height) {
     // this object's.
     gl.d_genRenderbuffers(1, &d_colour);
     gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, d_colour);
-    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
+    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height + kSpareRows);
     gl.d_genRenderbuffers(1, &d_depth);
     gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, d_depth);
-    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+    gl.d_renderbufferStorage(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height + kSpareRows);
     gl.d_bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
     gl.d_genFramebuffers(1, &d_framebuffer);
     gl.d_bindFramebuffer(GL_FRAMEBUFFER_EXT, d_framebuffer);
@@ -92,6 +99,8 @@ bool kroOffscreenFrame::bind(int width, int height) {
         release();
         return false;
     }
+    gl.d_clipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    s_topDown = true;
     return true;
 }
 
@@ -99,6 +108,10 @@ void kroOffscreenFrame::release() {
     if (d_framebuffer == 0 && d_colour == 0 && d_depth == 0)
         return;
     const FramebufferFunctions& gl = functions();
+    if (s_topDown) {
+        gl.d_clipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        s_topDown = false;
+    }
     gl.d_bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     if (d_framebuffer != 0)
         gl.d_deleteFramebuffers(1, &d_framebuffer);
@@ -107,4 +120,13 @@ void kroOffscreenFrame::release() {
     if (d_depth != 0)
         gl.d_deleteRenderbuffers(1, &d_depth);
     d_framebuffer = d_colour = d_depth = 0;
+}
+
+bool kroOffscreenFrame::drawsTopDown() {
+    return s_topDown;
+}
+
+void kroOffscreenFrame::setClipOrigin(GLenum origin) {
+    KRO_ASSERT(s_topDown);
+    functions().d_clipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
 }

@@ -2,6 +2,7 @@
 
 #include "app/kroFrameStats.h"
 #include "app/kroKeyTable.h"
+#include "app/kroOffscreenFrame.h"
 #include "app/kroViewLayout.h"
 #include "bones/kroBoneSystem.h"
 #include "demo/kroDemoScene.h"
@@ -22,6 +23,26 @@
 
 namespace {
 int g_panels = 0;
+
+// The backend's scissor box for a clip rectangle, in whole pixels from the bottom as it gives
+// glScissor, is mirrored about the middle row for a frame drawn top-down: each rectangle is
+// moved so that the backend's own arithmetic then gives the mirrored box.
+void mirrorClipRects(ImDrawData& data) {
+    const float offset = data.DisplayPos.y;
+    const float scale = data.FramebufferScale.y;
+    const int height = static_cast<int>(data.DisplaySize.y * scale);
+    for (int list = 0; list < data.CmdListsCount; ++list)
+        for (ImDrawCmd& command : data.CmdLists[list]->CmdBuffer) {
+            const float top = (command.ClipRect.y - offset) * scale;
+            const float bottom = (command.ClipRect.w - offset) * scale;
+            if (bottom <= top)
+                continue;
+            const int rows = static_cast<int>(bottom - top);
+            const int windowFirstRow = static_cast<int>(static_cast<float>(height) - bottom);
+            command.ClipRect.y = static_cast<float>(windowFirstRow) / scale + offset;
+            command.ClipRect.w = static_cast<float>(windowFirstRow + rows) / scale + offset;
+        }
+}
 
 // Room right of the sliders for their labels.
 constexpr float kLabelWidth = 128.0f;
@@ -227,6 +248,8 @@ void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
     ImGui_ImplGLUT_NewFrame();
     build(values, stats);
     ImGui::Render();
+    if (kroOffscreenFrame::drawsTopDown())
+        mirrorClipRects(*ImGui::GetDrawData());
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();

@@ -6,6 +6,8 @@
 #include "math/kroAssert.h"
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <cstddef>
 #include <unistd.h>
 
 bool kroScreenshot::prepare() {
@@ -13,7 +15,15 @@ bool kroScreenshot::prepare() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] <= 0 || viewport[3] <= 0)
         return false;
-    return d_frame.bind(viewport[0] + viewport[2], viewport[1] + viewport[3]);
+    d_pictureHeight = viewport[1] + viewport[3];
+    if (!d_frame.bind(viewport[0] + viewport[2], d_pictureHeight))
+        return false;
+    glViewport(viewport[0], mirroredRow(viewport), viewport[2], viewport[3]);
+    return true;
+}
+
+int kroScreenshot::mirroredRow(const int viewport[4]) const {
+    return d_pictureHeight - viewport[1] - viewport[3];
 }
 
 void kroScreenshot::capture() {
@@ -39,9 +49,17 @@ void kroScreenshot::capture() {
                  d_pixels.data());
     glPopClientAttrib();
     if (offscreen) {
+        const size_t row = static_cast<size_t>(d_width) * 3;
+        for (size_t top = 0, bottom = static_cast<size_t>(d_height) - 1; top < bottom;
+             ++top, --bottom)
+            std::swap_ranges(d_pixels.begin() + static_cast<std::ptrdiff_t>(top * row),
+                             d_pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                             d_pixels.begin() + static_cast<std::ptrdiff_t>(bottom * row));
         // The read buffer goes back to the window's framebuffer's value with it.
         d_frame.release();
         glPopAttrib();
+        viewport[1] = mirroredRow(viewport);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         showInWindow(viewport);
     } else {
         glPopAttrib();

@@ -13,13 +13,17 @@
 class kroScreenshot {
 public:
     // Before the frame is drawn: binds an off-screen framebuffer as large as the viewport
-    // reaches, for the frame to be drawn into. False when the context offers none; the frame
-    // then goes to the window's back buffer as usual.
+    // reaches, for the frame to be drawn into top-down (kroOffscreenFrame), and gives the
+    // viewport as that frame counts rows: mirrored about the middle of the picture, whose
+    // height is the viewport's top. Any other viewport or scissor box of the frame must be
+    // mirrored so too, unless it reaches from the bottom to the top. False when the context
+    // offers no such framebuffer; the frame then goes to the window's back buffer as usual.
     bool prepare();
-    // Reads the viewport's pixels from the frame prepare bound, then puts them into the
-    // window's back buffer at the viewport, binds the window's framebuffer again and deletes
-    // the other, so that the window shows the same frame; without it, reads the back buffer.
-    // Leaves the GL state as it found it.
+    // Reads the viewport's pixels from the frame prepare bound, rows from the bottom of the
+    // picture, then gives the viewport again as the window counts rows, puts them into the
+    // window's back buffer there, binds the window's framebuffer again and deletes the other,
+    // so that the window shows the same frame; without it, reads the back buffer. Leaves the
+    // GL state as it found it.
     void capture();
     int width() const { return d_width; }
     int height() const { return d_height; }
@@ -33,9 +37,12 @@ public:
     const std::string& error() const { return d_error; }
 
 private:
+    // The first row of viewport counted from the picture's other end.
+    int mirroredRow(const int viewport[4]) const;
     void showInWindow(const int viewport[4]) const;
 
     kroOffscreenFrame d_frame;
+    int d_pictureHeight = 0;
     int d_width = 0;
     int d_height = 0;
     std::vector<unsigned char> d_pixels;

@@ -1,5 +1,6 @@
 #include "app/kroWeightLegend.h"
 
+#include "app/kroBitmapText.h"
 #include "bones/kroBoneSystem.h"
 #include "math/kroColourMap.h"
 
@@ -17,9 +18,7 @@ constexpr int kMapSteps = 32;
 void* const kFont = GLUT_BITMAP_HELVETICA_12;
 
 void text(float x, float y, const char* pWords) {
-    glRasterPos2f(x, y);
-    for (; *pWords != '\0'; ++pWords)
-        glutBitmapCharacter(kFont, *pWords);
+    kroBitmapText(kFont, x, y, pWords);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "tests/app/kroXvfbServer.h"
 #include "tests/app/kroXwdImage.h"
 #include "tests/support/kroTempDirectory.h"
+#include "tests/support/kroTextFiles.h"
 
 #include "demo/kroPreset.h"
 #include "math/kroColourMap.h"
@@ -1263,19 +1264,55 @@ TEST_F(TarvikRun, AnUnusableThreadCapIsNamedOnceOnStandardErrorAndTheRunGoesOn) 
 }
 
 TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWithANote) {
-    kroTempDirectory directory;
-    const std::string file = (directory.path() / "shot.png").string();
-    kroChildProcess demo({"env", "MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object",
-                          TARVIK_EXECUTABLE, "--frames", "2", "--screenshot", file},
-                         d_server.display());
-    ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
-    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
-    EXPECT_EQ(demo.standardError(),
-              "tarvik: no off-screen framebuffer (GL_EXT_framebuffer_object); the screenshot is "
-              "read from the window, which holds only what can be seen\n");
-    kroXwdImage shot;
-    ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
-    EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
+    for (const char* const missing : {"GL_EXT_framebuffer_object", "GL_ARB_clip_control"}) {
+        SCOPED_TRACE(missing);
+        kroTempDirectory directory;
+        const std::string file = (directory.path() / "shot.png").string();
+        kroChildProcess demo({"env", std::string("MESA_EXTENSION_OVERRIDE=-") + missing,
+                              TARVIK_EXECUTABLE, "--frames", "2", "--screenshot", file},
+                             d_server.display());
+        ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+        // Mesa may say on the standard error, too, that it cannot hide an extension.
+        EXPECT_NE(demo.standardError().find(
+                      "tarvik: no off-screen framebuffer with clip control "
+                      "(GL_EXT_framebuffer_object, GL_ARB_clip_control); the screenshot is read "
+                      "from the window, which holds only what can be seen\n"),
+                  std::string::npos)
+            << demo.standardError();
+        kroXwdImage shot;
+        ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
+        EXPECT_GT(sceneOf(shot).d_coloured, 1000) << describe(sceneOf(shot));
+    }
+}
+
+// The driver rasterises and interpolates a window's rows from the top and a framebuffer
+// object's from the bottom: unless the frame is drawn top-down there, the textured tentacle
+// differs by a level here and there.
+TEST_F(TarvikRun, TheOffScreenScreenshotIsTheFrameTheWindowWouldHaveHadByteForByte) {
+    for (const char* const preset : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("preset ") + preset);
+        kroTempDirectory directory;
+        std::string shots[2];
+        for (int i = 0; i < 2; ++i) {
+            shots[i] = (directory.path() / (std::to_string(i) + ".png")).string();
+            std::vector<std::string> command = {
+                TARVIK_EXECUTABLE, "--preset", preset,         "--paused", "--time", "0.75",
+                "--frames",        "2",        "--screenshot", shots[i]};
+            // The back buffer's picture, as without an off-screen framebuffer.
+            if (i == 1)
+                command.insert(command.begin(),
+                               {"env", "MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_object"});
+            kroChildProcess demo(command, d_server.display());
+            ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+            ASSERT_EQ(demo.exitCode(), 0) << demo.standardError();
+            EXPECT_EQ(demo.standardError().find("no off-screen") == std::string::npos, i == 0)
+                << demo.standardError();
+        }
+        const std::string offscreen = readText(shots[0]);
+        EXPECT_FALSE(offscreen.empty());
+        EXPECT_TRUE(offscreen == readText(shots[1])) << "the pictures differ";
+    }
 }
 
 TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheReason) {
