@@ -45,9 +45,14 @@ void rect(int x, int y, int width, int height, float red, float green, float blu
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    // Whatever an earlier test of the program left on.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    for (const GLenum capability : {GL_DEPTH_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND,
+                                    GL_CULL_FACE, GL_ALPHA_TEST, GL_SCISSOR_TEST})
+        glDisable(capability);
     glColor3f(red, green, blue);
     glRecti(x, y, x + width, y + height);
-    glColor3f(1.0f, 1.0f, 1.0f);
+    glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
