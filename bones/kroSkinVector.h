@@ -107,14 +107,10 @@ KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& 
     const v8sf v15 = __builtin_shufflevector(xyLow, zLow, 2, 3, 10, 11, 6, 7, 14, 15);
     const v8sf v26 = __builtin_shufflevector(xyHigh, zHigh, 0, 1, 8, 9, 4, 5, 12, 13);
     const v8sf v37 = __builtin_shufflevector(xyHigh, zHigh, 2, 3, 10, 11, 6, 7, 14, 15);
-    store(p, v4sf(__builtin_shufflevector(v04, v04, 0, 1, 2, 3)));
-    store(p + 4, v4sf(__builtin_shufflevector(v15, v15, 0, 1, 2, 3)));
-    store(p + 8, v4sf(__builtin_shufflevector(v26, v26, 0, 1, 2, 3)));
-    store(p + 12, v4sf(__builtin_shufflevector(v37, v37, 0, 1, 2, 3)));
-    store(p + 16, v4sf(__builtin_shufflevector(v04, v04, 4, 5, 6, 7)));
-    store(p + 20, v4sf(__builtin_shufflevector(v15, v15, 4, 5, 6, 7)));
-    store(p + 24, v4sf(__builtin_shufflevector(v26, v26, 4, 5, 6, 7)));
-    store(p + 28, v4sf(__builtin_shufflevector(v37, v37, 4, 5, 6, 7)));
+    store(p, v8sf(__builtin_shufflevector(v04, v15, 0, 1, 2, 3, 8, 9, 10, 11)));
+    store(p + 8, v8sf(__builtin_shufflevector(v26, v37, 0, 1, 2, 3, 8, 9, 10, 11)));
+    store(p + 16, v8sf(__builtin_shufflevector(v04, v15, 4, 5, 6, 7, 12, 13, 14, 15)));
+    store(p + 24, v8sf(__builtin_shufflevector(v26, v37, 4, 5, 6, 7, 12, 13, 14, 15)));
 }
 
 // kroPoint3D::normalize: divided by the length summed and rooted in double precision; a zero

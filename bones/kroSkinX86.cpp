@@ -79,13 +79,16 @@ __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t 
 // A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: no
 // division at all. What gets rounded to float is the double quotient x / length. The estimate
 // of 1 / sqrt(length squared) from rsqrtps (relative error below 1.5 2^-12 on every x86, so the
-// machine does not matter) after two Newton steps in double is off by less than 2^-43 relative,
+// machine does not matter) of the length squared summed in float (within 3 2^-24 relative of
+// the double sum, which adds less than 2^-23 to the estimate's error) after two Newton steps in
+// double is off by less than 2^-43 relative,
 // about 1000 units in the last place (double); with the roundings of the root, the quotient and
 // the product, x times it stays well within the slack below of the quotient. Rounding either to
 // float gives the same float unless a float rounding boundary lies between them, which needs
 // the product to lie that close to a boundary: then (about one group of four vertices in 550
 // for the largest preset), and for lengths or components outside the range where the bound
-// holds, the exact division decides.
+// holds (a float length squared outside [2^-99, 2^99], which takes in every double one outside
+// [2^-100, 2^100]), the exact division decides.
 constexpr long long kBoundarySlack = 1 << 13; // units in the last place
 
 // The sign bit set where one of the three quotients lies within the slack of a float rounding
@@ -127,22 +130,44 @@ normaliseGroups(const float* const* pSums, float* pPacked, std::uint32_t v) {
     __m256d dx[kGroups];
     __m256d dy[kGroups];
     __m256d dz[kGroups];
-    __m256d lengthSquared[kGroups];
     __m256d inverse[kGroups];
     v4sf nx[kGroups];
     v4sf ny[kGroups];
     v4sf nz[kGroups];
+    __m256 estimate[kGroups / 2];
+    // All bits set in the lanes of 8 vertices that a component too small or a length out of
+    // range leaves to the exact division.
+    __m256i outOfRange[kGroups / 2];
+    __m256i anyOutOfRange = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; g += 2) {
+        const __m256 x = _mm256_loadu_ps(pSums[0] + v + 4 * g);
+        const __m256 y = _mm256_loadu_ps(pSums[1] + v + 4 * g);
+        const __m256 z = _mm256_loadu_ps(pSums[2] + v + 4 * g);
+        const __m256 squared = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_mul_ps(z, z));
+        const __m256 outside =
+            _mm256_or_ps(_mm256_cmp_ps(squared, _mm256_set1_ps(0x1p-99f), _CMP_NGE_UQ),
+                         _mm256_cmp_ps(squared, _mm256_set1_ps(0x1p99f), _CMP_NLE_UQ));
+        outOfRange[g / 2] =
+            _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(tinyButNotZero(x), tinyButNotZero(y)),
+                                            tinyButNotZero(z)),
+                            _mm256_castps_si256(outside));
+        anyOutOfRange = _mm256_or_si256(anyOutOfRange, outOfRange[g / 2]);
+        estimate[g / 2] = _mm256_rsqrt_ps(squared);
+    }
 #pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) {
         dx[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[0] + v + 4 * g));
         dy[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[1] + v + 4 * g));
         dz[g] = _mm256_cvtps_pd(_mm_loadu_ps(pSums[2] + v + 4 * g));
-        lengthSquared[g] =
+        const __m256d lengthSquared =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx[g], dx[g]), _mm256_mul_pd(dy[g], dy[g])),
                           _mm256_mul_pd(dz[g], dz[g]));
         // 1 / length without the divider: the float estimate, then two Newton steps in double.
-        const __m256d halfSquared = _mm256_mul_pd(lengthSquared[g], _mm256_set1_pd(0.5));
-        __m256d y0 = _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(lengthSquared[g])));
+        const __m256d halfSquared = _mm256_mul_pd(lengthSquared, _mm256_set1_pd(0.5));
+        __m256d y0 = _mm256_cvtps_pd(g % 2 == 0 ? _mm256_castps256_ps128(estimate[g / 2])
+                                                : _mm256_extractf128_ps(estimate[g / 2], 1));
 #pragma GCC unroll 2
         for (int step = 0; step < 2; ++step)
             y0 =
@@ -150,34 +175,32 @@ normaliseGroups(const float* const* pSums, float* pPacked, std::uint32_t v) {
                                                 _mm256_mul_pd(_mm256_mul_pd(halfSquared, y0), y0)));
         inverse[g] = y0;
     }
-    int tiny = 0;
+    __m256i anyDoubtful = _mm256_setzero_si256();
+    __m256i doubtful[kGroups];
 #pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) {
         const __m256d qx = _mm256_mul_pd(dx[g], inverse[g]);
         const __m256d qy = _mm256_mul_pd(dy[g], inverse[g]);
         const __m256d qz = _mm256_mul_pd(dz[g], inverse[g]);
-        const __m256d outside =
-            _mm256_or_pd(_mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p-100), _CMP_NGE_UQ),
-                         _mm256_cmp_pd(lengthSquared[g], _mm256_set1_pd(0x1p100), _CMP_NLE_UQ));
-        const __m256i doubtful =
-            _mm256_or_si256(nearBoundary(qx, qy, qz), _mm256_castpd_si256(outside));
-        if (g % 2 == 0) {
-            const std::uint32_t at = v + 4 * g;
-            tiny = _mm256_movemask_ps(_mm256_castsi256_ps(
-                _mm256_or_si256(_mm256_or_si256(tinyButNotZero(_mm256_loadu_ps(pSums[0] + at)),
-                                                tinyButNotZero(_mm256_loadu_ps(pSums[1] + at))),
-                                tinyButNotZero(_mm256_loadu_ps(pSums[2] + at)))));
-        }
-        if ((_mm256_movemask_pd(_mm256_castsi256_pd(doubtful)) | (tiny >> (4 * (g % 2)) & 15)) !=
-            0) {
-            nx[g] = _mm_loadu_ps(pSums[0] + v + 4 * g);
-            ny[g] = _mm_loadu_ps(pSums[1] + v + 4 * g);
-            nz[g] = _mm_loadu_ps(pSums[2] + v + 4 * g);
-            normaliseLanesSse2(nx[g], ny[g], nz[g]);
-        } else {
-            nx[g] = _mm256_cvtpd_ps(qx);
-            ny[g] = _mm256_cvtpd_ps(qy);
-            nz[g] = _mm256_cvtpd_ps(qz);
+        doubtful[g] = nearBoundary(qx, qy, qz);
+        anyDoubtful = _mm256_or_si256(anyDoubtful, doubtful[g]);
+        nx[g] = _mm256_cvtpd_ps(qx);
+        ny[g] = _mm256_cvtpd_ps(qy);
+        nz[g] = _mm256_cvtpd_ps(qz);
+    }
+    // One test for the whole block, no branch a group: the groups in doubt are looked for only
+    // where there are any.
+    if (!_mm256_testz_si256(anyDoubtful, _mm256_set1_epi64x(static_cast<long long>(1ULL << 63))) ||
+        !_mm256_testz_si256(anyOutOfRange, anyOutOfRange)) {
+        for (int g = 0; g < kGroups; ++g) {
+            if ((_mm256_movemask_pd(_mm256_castsi256_pd(doubtful[g])) |
+                 (_mm256_movemask_ps(_mm256_castsi256_ps(outOfRange[g / 2])) >> (4 * (g % 2)) &
+                  15)) != 0) {
+                nx[g] = _mm_loadu_ps(pSums[0] + v + 4 * g);
+                ny[g] = _mm_loadu_ps(pSums[1] + v + 4 * g);
+                nz[g] = _mm_loadu_ps(pSums[2] + v + 4 * g);
+                normaliseLanesSse2(nx[g], ny[g], nz[g]);
+            }
         }
     }
     // Two groups at a time: the 8-lane interleave takes half the shuffles of two 4-lane ones.
