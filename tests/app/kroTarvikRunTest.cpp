@@ -1651,39 +1651,40 @@ TEST_F(TarvikRun, APoseAtASetTimeIsTheSameWhateverTheFramesAndTheClock) {
     EXPECT_GT(differingPixels(shots[0], shots[3], 150, kWidth), 500) << "0.75 s is another pose";
 }
 
-// Waits until two pictures in a row agree: the frames drawn before a key have been shown.
-bool waitForStillPicture(const std::function<bool(kroXwdImage&)>& take, kroXwdImage& image) {
-    kroXwdImage before;
-    if (!take(before))
-        return false;
-    for (int tries = 0; tries < 40; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!take(image))
-            return false;
-        if (differingPixels(before, image, 0, image.width()) == 0)
-            return true;
-        before = image;
-    }
-    return false;
-}
-
 TEST_F(TarvikRun, SpaceStopsTheWaveAndTheTurnTogetherAndTheStepKeysMoveOneFrameEitherWay) {
     const auto demo = start();
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    const std::string& display = d_server.display();
-    const auto take = [&display, window](kroXwdImage& shot) {
-        return kroXTools::screenshot(display, window, shot);
-    };
     kroXwdImage image;
     ASSERT_TRUE(waitForTentacle(window, image));
     press(window, "space");
+    // Two pictures in a row that agree: the frames drawn before the key have been shown.
     kroXwdImage still;
-    ASSERT_TRUE(waitForStillPicture(take, still)) << "the picture goes on changing";
-    // Half a second later, neither the wave nor the turn has moved.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(take(image));
-    EXPECT_EQ(differingPixels(still, image, 0, kWidth), 0);
+    bool first = true;
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [&still, &first](const kroXwdImage& shot) {
+            const bool same = !first && differingPixels(still, shot, 0, shot.width()) == 0;
+            still = shot;
+            first = false;
+            return same;
+        },
+        image))
+        << "the picture goes on changing";
+    // The texture off and on again makes the demo draw new frames, some time later: neither the
+    // wave nor the turn has moved meanwhile, so the last of them is the still picture exactly.
+    press(window, "t");
+    ASSERT_TRUE(waitForPicture(
+        window,
+        [&still](const kroXwdImage& shot) { return differingPixels(still, shot, 0, kWidth) > 0; },
+        image))
+        << "the texture stays on";
+    press(window, "t");
+    EXPECT_TRUE(waitForPicture(
+        window,
+        [&still](const kroXwdImage& shot) { return differingPixels(still, shot, 0, kWidth) == 0; },
+        image))
+        << differingPixels(still, image, 0, kWidth) << " pixels moved while paused";
 
     press(window, "period");
     EXPECT_TRUE(waitForPicture(
