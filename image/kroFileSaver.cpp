@@ -240,22 +240,9 @@ bool kroFileSaver::replaceFile(const std::string& path) {
         return fail(error);
     };
 
-    if (!writeAll(file.get())) {
-        ::unlink(temporaryName.c_str());
-        return false;
-    }
     const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~processUmask();
-    if (::fchmod(file.get(), mode) != 0)
-        return abandon(errno);
-    if (exists && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
-        // As root the old owner is kept; a group the writer is no member of cannot be, and the
-        // file then has the writer's, as a file the shell creates would.
-        if (::fchown(file.get(), existing.st_uid, existing.st_gid) != 0 &&
-            ::fchown(file.get(), existing.st_uid, static_cast<gid_t>(-1)) != 0) {
-        }
-    }
-    if (::fsync(file.get()) != 0)
-        return abandon(errno);
+    if (!fillTemporary(file.get(), temporaryName, mode, exists ? &existing : nullptr))
+        return false;
     if (file.close() != 0)
         return abandon(errno);
     if (d_beforeRename)
@@ -297,14 +284,8 @@ bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, 
         ::unlink(temporaryName.c_str());
         return fail(error);
     };
-    if (!writeAll(file.get())) {
-        ::unlink(temporaryName.c_str());
+    if (!fillTemporary(file.get(), temporaryName, 0666 & ~processUmask(), nullptr))
         return false;
-    }
-    if (::fchmod(file.get(), 0666 & ~processUmask()) != 0)
-        return abandon(errno);
-    if (::fsync(file.get()) != 0)
-        return abandon(errno);
     if (file.close() != 0)
         return abandon(errno);
     if (d_beforeRename)
@@ -313,6 +294,32 @@ bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, 
         return false;
     syncDirectory(directory);
     return true;
+}
+
+bool kroFileSaver::fillTemporary(int fd, const std::string& temporaryName, mode_t mode,
+                                 const struct stat* pOwner) {
+    if (!writeAll(fd)) {
+        ::unlink(temporaryName.c_str());
+        return false;
+    }
+    int error = 0;
+    if (::fchmod(fd, mode) != 0) {
+        error = errno;
+    } else {
+        if (pOwner != nullptr && (pOwner->st_uid != geteuid() || pOwner->st_gid != getegid())) {
+            // As root the old owner is kept; a group the writer is no member of cannot be, and
+            // the file then has the writer's, as a file the shell creates would.
+            if (::fchown(fd, pOwner->st_uid, pOwner->st_gid) != 0 &&
+                ::fchown(fd, pOwner->st_uid, static_cast<gid_t>(-1)) != 0) {
+            }
+        }
+        if (::fsync(fd) != 0)
+            error = errno;
+    }
+    if (error == 0)
+        return true;
+    ::unlink(temporaryName.c_str());
+    return fail(error);
 }
 
 bool kroFileSaver::linkNew(const std::string& temporaryName, const std::string& path) {

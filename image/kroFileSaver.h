@@ -66,6 +66,10 @@ private:
     bool fail(int error);
     bool fail(const std::string& error);
     bool replaceFile(const std::string& path);
+    // Writes the data into the temporary file fd, gives it mode (and pOwner's owner, where one is
+    // given and can be kept) and syncs it; removes it when any of that fails.
+    bool fillTemporary(int fd, const std::string& temporaryName, mode_t mode,
+                       const struct stat* pOwner);
     // The complete temporary file under path, never over a name that exists; unlinks it.
     bool linkNew(const std::string& temporaryName, const std::string& path);
     bool writeInPlace(const std::string& path, const struct stat& status);
