@@ -136,7 +136,7 @@ void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
 }
 void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf>(f, w, first, end, normaliseBlockNeon);
+    tubeChunk<v4sf, CachedStores>(f, w, first, end, normaliseBlockNeon);
 }
 } // namespace
 

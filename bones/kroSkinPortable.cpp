@@ -28,7 +28,7 @@ void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
 }
 void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                        std::uint32_t end) {
-    tubeChunk<v4sf>(
+    tubeChunk<v4sf, CachedStores>(
         f, w, first, end,
         [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
             always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseExactly{}); });

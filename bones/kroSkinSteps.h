@@ -264,9 +264,10 @@ KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end)
                offset(f.d_sums, tip)());
 }
 
-// The unit normals of count vertices from their sums, into the packed normals:
-// normalise(x, y, z) normalises T's lanes in place, for T float and every vector up to V.
-template <class V, class Normalise>
+// The unit normals of count vertices from their sums, into the packed normals through Stores (see
+// CachedStores): normalise(x, y, z) normalises T's lanes in place, for T float and every vector
+// up to V.
+template <class V, class Stores = CachedStores, class Normalise>
 KRO_INLINE void normaliseLanes(const float* const* pSums, float* pPacked, std::uint32_t count,
                                const Normalise& normalise) {
     forBlocks<V>(
@@ -276,7 +277,7 @@ KRO_INLINE void normaliseLanes(const float* const* pSums, float* pPacked, std::u
             T y = load<T>(pSums[1] + v);
             T z = load<T>(pSums[2] + v);
             normalise(x, y, z);
-            storePacked(pPacked + 4 * static_cast<std::size_t>(v), x, y, z);
+            Stores::packed(pPacked + 4 * static_cast<std::size_t>(v), x, y, z);
         });
 }
 
@@ -291,8 +292,8 @@ KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_
 // Posed vertices [first, end) into pOut, vertex v at index v - outBase: whole blocks of each run
 // that holds some of them, so up to kLanes - 1 vertices on either side are written too (with
 // their own positions), which pOut must have room for. Those in [ownFirst, ownEnd) go into the
-// packed positions as well, and only those.
-template <class V>
+// packed positions as well (through Stores), and only those.
+template <class V, class Stores>
 KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end,
                           float* const* pOut, std::ptrdiff_t outBase, std::uint32_t ownFirst,
                           std::uint32_t ownEnd) {
@@ -311,8 +312,8 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
         store(pOut[2] + at, posed.z);
         constexpr std::uint32_t width = Lanes<T>::kCount;
         if (v >= ownFirst && v + width <= ownEnd) {
-            storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y,
-                        posed.z);
+            Stores::packed(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y,
+                           posed.z);
         } else {
             for (std::uint32_t i = 0; i < width; ++i) {
                 if (v + i >= ownFirst && v + i < ownEnd)
@@ -349,8 +350,9 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
 // positions of rings g0 - 1 to g1 (the tip after the last ring), the faces of strips g0 - 1 to
 // g1 - 1 and the sums of the block's vertices; the next block takes over the last two rings
 // and the last strip. A window's strip slots keep their last float zero, and the float before
-// the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals.
-template <class V, class Normalise>
+// the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals;
+// the packed positions go through Stores (see CachedStores), as the normals should.
+template <class V, class Stores, class Normalise>
 KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t firstRing,
                           std::uint32_t endRing, const Normalise& normalise) {
     const std::uint32_t ringSize = f.d_ringSize;
@@ -372,7 +374,7 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
         const std::uint32_t vertexBase = g0 * ringSize;
         // Ring g1 is the next block's, posed here: packed here too when it is this chunk's.
         const std::uint32_t packedEnd = g1 < endRing ? posedEnd : vertexBase + own;
-        poseRange<V>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase, packedEnd);
+        poseRange<V, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase, packedEnd);
 
         // Strip g is in slot g - g0 + 1.
         if (first) {
@@ -431,6 +433,7 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
         }
         g0 = g1;
     }
+    Stores::finish();
 }
 
 } // namespace

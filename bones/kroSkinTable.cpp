@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,10 @@
 namespace {
 using kroSkinKernels::Frame;
 using kroSkinKernels::Kernels;
+
+bool isAligned16(const float* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
+}
 
 // Vertices and faces are handed to the threads in pieces of this many.
 constexpr std::uint32_t kPiece = 1024;
@@ -538,7 +543,8 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             {nullptr, nullptr, nullptr},
             {d_sums[0].data(), d_sums[1].data(), d_sums[2].data()},
             pPositions,
-            pNormals};
+            pNormals,
+            d_vertexCount >= kStreamFrom && isAligned16(pPositions) && isAligned16(pNormals)};
     if (d_tube) {
         // Past the leading zero faces, so that the strip below the first ring reads zeros.
         const size_t lead = d_ringSize + 1;

@@ -64,6 +64,11 @@ public:
     // pass each save (measured on the presets of a few hundred vertices).
     static constexpr size_t kRingBlocksFrom = 2048;
     static constexpr std::uint32_t kChunksPerThread = 2;
+    // From this many vertices on (2 MB of packed outputs, more than a second-level cache holds)
+    // a tube's packed outputs are written around the caches where the kernel set can (SSE2 and
+    // AVX2): measured about a tenth quicker at 269 576 vertices, and slower where the outputs
+    // stay in the cache until they are drawn (preset 5).
+    static constexpr size_t kStreamFrom = 65536;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
     // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
     // is named in a warning on standard error, once.

@@ -84,20 +84,32 @@ KRO_INLINE void storePacked(float* p, float x, float y, float z) {
     p[3] = 1.0f;
 }
 
-KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
+// The four 4-float vectors of x, y, z, 1 for each lane, one vertex after the other.
+KRO_INLINE void interleave(v4sf* pOut, const v4sf& x, const v4sf& y, const v4sf& z) {
     const v4sf one = splat<v4sf>(1.0f);
     const v4sf xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);
     const v4sf xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     const v4sf z01 = __builtin_shufflevector(z, one, 0, 4, 1, 5);
     const v4sf z23 = __builtin_shufflevector(z, one, 2, 6, 3, 7);
-    store(p, v4sf(__builtin_shufflevector(xy01, z01, 0, 1, 4, 5)));
-    store(p + 4, v4sf(__builtin_shufflevector(xy01, z01, 2, 3, 6, 7)));
-    store(p + 8, v4sf(__builtin_shufflevector(xy23, z23, 0, 1, 4, 5)));
-    store(p + 12, v4sf(__builtin_shufflevector(xy23, z23, 2, 3, 6, 7)));
+    pOut[0] = __builtin_shufflevector(xy01, z01, 0, 1, 4, 5);
+    pOut[1] = __builtin_shufflevector(xy01, z01, 2, 3, 6, 7);
+    pOut[2] = __builtin_shufflevector(xy23, z23, 0, 1, 4, 5);
+    pOut[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
 }
 
-// The same across both halves at once: vertices i and i + 4 share each step.
-KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
+KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
+    v4sf out[4];
+    interleave(out, x, y, z);
+    // Written out, not as a loop: GCC keeps a loop's vectors in memory.
+    store(p, out[0]);
+    store(p + 4, out[1]);
+    store(p + 8, out[2]);
+    store(p + 12, out[3]);
+}
+
+// The same across both halves at once, vertices i and i + 4 sharing each step: the four 8-float
+// vectors of 8 vertices one after the other.
+KRO_INLINE void interleave(v8sf* pOut, const v8sf& x, const v8sf& y, const v8sf& z) {
     const v8sf one = splat<v8sf>(1.0f);
     const v8sf xyLow = __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13);
     const v8sf xyHigh = __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15);
@@ -107,11 +119,32 @@ KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& 
     const v8sf v15 = __builtin_shufflevector(xyLow, zLow, 2, 3, 10, 11, 6, 7, 14, 15);
     const v8sf v26 = __builtin_shufflevector(xyHigh, zHigh, 0, 1, 8, 9, 4, 5, 12, 13);
     const v8sf v37 = __builtin_shufflevector(xyHigh, zHigh, 2, 3, 10, 11, 6, 7, 14, 15);
-    store(p, v8sf(__builtin_shufflevector(v04, v15, 0, 1, 2, 3, 8, 9, 10, 11)));
-    store(p + 8, v8sf(__builtin_shufflevector(v26, v37, 0, 1, 2, 3, 8, 9, 10, 11)));
-    store(p + 16, v8sf(__builtin_shufflevector(v04, v15, 4, 5, 6, 7, 12, 13, 14, 15)));
-    store(p + 24, v8sf(__builtin_shufflevector(v26, v37, 4, 5, 6, 7, 12, 13, 14, 15)));
+    pOut[0] = __builtin_shufflevector(v04, v15, 0, 1, 2, 3, 8, 9, 10, 11);
+    pOut[1] = __builtin_shufflevector(v26, v37, 0, 1, 2, 3, 8, 9, 10, 11);
+    pOut[2] = __builtin_shufflevector(v04, v15, 4, 5, 6, 7, 12, 13, 14, 15);
+    pOut[3] = __builtin_shufflevector(v26, v37, 4, 5, 6, 7, 12, 13, 14, 15);
 }
+
+KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
+    v8sf out[4];
+    interleave(out, x, y, z);
+    // As above.
+    store(p, out[0]);
+    store(p + 8, out[1]);
+    store(p + 16, out[2]);
+    store(p + 24, out[3]);
+}
+
+// Where the kernels put the packed outputs: here through the caches, as any store does. (A
+// kernel set may give its own, see bones/kroSkinX86.cpp.)
+struct CachedStores {
+    template <class T>
+    static KRO_INLINE void packed(float* p, const T& x, const T& y, const T& z) {
+        storePacked(p, x, y, z);
+    }
+    // After the last output of a step.
+    static KRO_INLINE void finish() {}
+};
 
 // kroPoint3D::normalize: divided by the length summed and rooted in double precision; a zero
 // vector becomes (0, 0, 1).

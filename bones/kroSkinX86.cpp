@@ -45,6 +45,37 @@ KRO_INLINE void normaliseLanesSse2(v4sf& x, v4sf& y, v4sf& z) {
     z = _mm_or_ps(_mm_and_ps(allZero, _mm_set1_ps(1.0f)), _mm_andnot_ps(allZero, nz));
 }
 
+// The packed outputs of a large mesh, written around the caches with SSE2's streaming stores,
+// 16 bytes (one vertex) at a time, as the outputs are only 16-byte aligned: a store through the
+// caches first reads the line it writes, from the third-level cache or memory once the outputs
+// no longer fit in the second. One vertex at a time and the tails go through the caches.
+struct StreamingStores {
+    static KRO_INLINE void packed(float* p, float x, float y, float z) { storePacked(p, x, y, z); }
+    static KRO_INLINE void packed(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
+        v4sf out[4];
+        interleave(out, x, y, z);
+        // Written out, not as a loop: GCC keeps a loop's vectors in memory.
+        _mm_stream_ps(p, out[0]);
+        _mm_stream_ps(p + 4, out[1]);
+        _mm_stream_ps(p + 8, out[2]);
+        _mm_stream_ps(p + 12, out[3]);
+    }
+    static KRO_INLINE void packed(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
+        v8sf out[4];
+        interleave(out, x, y, z);
+        streamHalves(p, out[0]);
+        streamHalves(p + 8, out[1]);
+        streamHalves(p + 16, out[2]);
+        streamHalves(p + 24, out[3]);
+    }
+    static KRO_INLINE void streamHalves(float* p, const v8sf& value) {
+        _mm_stream_ps(p, __builtin_shufflevector(value, value, 0, 1, 2, 3));
+        _mm_stream_ps(p + 4, __builtin_shufflevector(value, value, 4, 5, 6, 7));
+    }
+    // Streaming stores are weakly ordered: fenced before anyone reads the outputs.
+    static KRO_INLINE void finish() { _mm_sfence(); }
+};
+
 struct NormaliseSse2 {
     KRO_INLINE void operator()(float& x, float& y, float& z) const { normaliseExactly(x, y, z); }
     KRO_INLINE void operator()(v4sf& x, v4sf& y, v4sf& z) const { normaliseLanesSse2(x, y, z); }
@@ -123,7 +154,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i tinyButNotZero(__m
 
 // kGroups (an even number) groups of 4 vertices from v on, step by step across all of them, so
 // that each group's long chain of dependent steps overlaps the others'.
-template <int kGroups>
+template <int kGroups, class Stores>
 __attribute__((target("avx2"), always_inline)) inline void
 normaliseGroups(const float* const* pSums, float* pPacked, std::uint32_t v) {
     static_assert(kGroups % 2 == 0, "the small components are looked for eight at a time");
@@ -206,14 +237,15 @@ normaliseGroups(const float* const* pSums, float* pPacked, std::uint32_t v) {
     // Two groups at a time: the 8-lane interleave takes half the shuffles of two 4-lane ones.
 #pragma GCC unroll 2
     for (int g = 0; g < kGroups; g += 2) {
-        storePacked(pPacked + 4 * (static_cast<std::size_t>(v) + 4 * g),
-                    v8sf(__builtin_shufflevector(nx[g], nx[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
-                    v8sf(__builtin_shufflevector(ny[g], ny[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
-                    v8sf(__builtin_shufflevector(nz[g], nz[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)));
+        Stores::packed(pPacked + 4 * (static_cast<std::size_t>(v) + 4 * g),
+                       v8sf(__builtin_shufflevector(nx[g], nx[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                       v8sf(__builtin_shufflevector(ny[g], ny[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)),
+                       v8sf(__builtin_shufflevector(nz[g], nz[g + 1], 0, 1, 2, 3, 4, 5, 6, 7)));
     }
 }
 
-// count normals from pSums on into pPacked.
+// count normals from pSums on into pPacked, through Stores.
+template <class Stores>
 __attribute__((target("avx2"), always_inline)) inline void
 normaliseLanesAvx2(const float* const* pSums, float* pPacked, std::uint32_t count) {
     // Wide blocks for the bulk, then narrow ones, so that the last block, which overlaps the
@@ -221,42 +253,66 @@ normaliseLanesAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
     constexpr std::uint32_t wide = 4 * 12;
     constexpr std::uint32_t narrow = 4 * 2;
     if (count < narrow) {
-        normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{});
+        normaliseLanes<v4sf, Stores>(pSums, pPacked, count, NormaliseSse2{});
         return;
     }
     std::uint32_t v = 0;
     for (; v + wide <= count; v += wide)
-        normaliseGroups<12>(pSums, pPacked, v);
+        normaliseGroups<12, Stores>(pSums, pPacked, v);
     for (; v + narrow <= count; v += narrow)
-        normaliseGroups<2>(pSums, pPacked, v);
+        normaliseGroups<2, Stores>(pSums, pPacked, v);
     if (v < count)
-        normaliseGroups<2>(pSums, pPacked, count - narrow);
+        normaliseGroups<2, Stores>(pSums, pPacked, count - narrow);
 }
 
 __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
                                                    std::uint32_t end) {
-    normaliseLanesAvx2(offset<const float>(f.d_sums, first)(),
-                       f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
+    normaliseLanesAvx2<CachedStores>(offset<const float>(f.d_sums, first)(),
+                                     f.d_packedNormals + 4 * static_cast<std::size_t>(first),
+                                     end - first);
+}
+
+template <class Stores>
+void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+                   std::uint32_t end) {
+    tubeChunk<v4sf, Stores>(
+        f, w, first, end,
+        [](const float* const* pSums, float* pPacked, std::uint32_t count)
+            __attribute__((always_inline)) {
+                normaliseLanes<v4sf, Stores>(pSums, pPacked, count, NormaliseSse2{});
+            });
 }
 
 void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf>(
-        f, w, first, end,
-        [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
-            always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseSse2{}); });
+    if (f.d_streamOutput)
+        tubeChunkSse2<StreamingStores>(f, w, first, end);
+    else
+        tubeChunkSse2<CachedStores>(f, w, first, end);
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
 // functions that are themselves, and the loop's template is not.
+template <class Stores>
 __attribute__((target("avx2"), noinline)) void
 normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t count) {
-    normaliseLanesAvx2(pSums, pPacked, count);
+    normaliseLanesAvx2<Stores>(pSums, pPacked, count);
 }
 
-__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
-                                                   std::uint32_t first, std::uint32_t end) {
-    tubeChunk<v8sf>(f, w, first, end, normaliseBlockAvx2);
+// One function for each way of storing: both in one made GCC compile the usual one slower.
+template <class Stores>
+__attribute__((target("avx2"), noinline)) void
+tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+              std::uint32_t end) {
+    tubeChunk<v8sf, Stores>(f, w, first, end, normaliseBlockAvx2<Stores>);
+}
+
+void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+                   std::uint32_t end) {
+    if (f.d_streamOutput)
+        tubeChunkAvx2<StreamingStores>(f, w, first, end);
+    else
+        tubeChunkAvx2<CachedStores>(f, w, first, end);
 }
 
 } // namespace
