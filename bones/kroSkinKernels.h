@@ -33,8 +33,8 @@ struct Frame {
     float* d_sums[3];
     float* d_packedPositions;
     float* d_packedNormals;
-    // The packed outputs are too large to stay in the caches until they are drawn, and 16-byte
-    // aligned: a kernel set that can may write them around the caches (see kStreamFrom).
+    // One thread writes packed outputs too large for the second-level cache, 16-byte aligned: a
+    // kernel set that can may write them around the caches (see kStreamFrom).
     bool d_streamOutput;
 };
 

@@ -544,7 +544,8 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             {d_sums[0].data(), d_sums[1].data(), d_sums[2].data()},
             pPositions,
             pNormals,
-            d_vertexCount >= kStreamFrom && isAligned16(pPositions) && isAligned16(pNormals)};
+            threads == 1 && d_vertexCount >= kStreamFrom && isAligned16(pPositions) &&
+                isAligned16(pNormals)};
     if (d_tube) {
         // Past the leading zero faces, so that the strip below the first ring reads zeros.
         const size_t lead = d_ringSize + 1;

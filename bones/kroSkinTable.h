@@ -64,10 +64,12 @@ public:
     // pass each save (measured on the presets of a few hundred vertices).
     static constexpr size_t kRingBlocksFrom = 2048;
     static constexpr std::uint32_t kChunksPerThread = 2;
-    // From this many vertices on (2 MB of packed outputs, more than a second-level cache holds)
-    // a tube's packed outputs are written around the caches where the kernel set can (SSE2 and
-    // AVX2): measured about a tenth quicker at 269 576 vertices, and slower where the outputs
-    // stay in the cache until they are drawn (preset 5).
+    // From this many vertices on (2 MB of packed outputs, more than a second-level cache holds),
+    // skinned on one thread, a tube's packed outputs are written around the caches where the
+    // kernel set can (SSE2 and AVX2). Measured on one thread at 269 576 vertices a tenth or more
+    // quicker; slower where the outputs stay in the second-level cache (preset 5), and from two
+    // threads on, whose stores through the caches no longer wait on each line's read as one
+    // thread's do, while the streams all go to memory.
     static constexpr size_t kStreamFrom = 65536;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
     // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
