@@ -97,16 +97,6 @@ KRO_INLINE void interleave(v4sf* pOut, const v4sf& x, const v4sf& y, const v4sf&
     pOut[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
 }
 
-KRO_INLINE void storePacked(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
-    v4sf out[4];
-    interleave(out, x, y, z);
-    // Written out, not as a loop: GCC keeps a loop's vectors in memory.
-    store(p, out[0]);
-    store(p + 4, out[1]);
-    store(p + 8, out[2]);
-    store(p + 12, out[3]);
-}
-
 // The same across both halves at once, vertices i and i + 4 sharing each step: the four 8-float
 // vectors of 8 vertices one after the other.
 KRO_INLINE void interleave(v8sf* pOut, const v8sf& x, const v8sf& y, const v8sf& z) {
@@ -125,14 +115,25 @@ KRO_INLINE void interleave(v8sf* pOut, const v8sf& x, const v8sf& y, const v8sf&
     pOut[3] = __builtin_shufflevector(v26, v37, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
-KRO_INLINE void storePacked(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
-    v8sf out[4];
+// x, y, z, 1 for each of T's lanes, one vertex after the other, from p on: put(q, vector)
+// stores each of the four vectors. Written out, not as a loop: GCC keeps a loop's vectors in
+// memory.
+template <class T, class Put>
+KRO_INLINE void putPacked(float* p, const T& x, const T& y, const T& z, const Put& put) {
+    constexpr std::uint32_t width = Lanes<T>::kCount;
+    T out[4];
     interleave(out, x, y, z);
-    // As above.
-    store(p, out[0]);
-    store(p + 8, out[1]);
-    store(p + 16, out[2]);
-    store(p + 24, out[3]);
+    put(p, out[0]);
+    put(p + width, out[1]);
+    put(p + 2 * width, out[2]);
+    put(p + 3 * width, out[3]);
+}
+
+template <class T>
+KRO_INLINE void storePacked(float* p, const T& x, const T& y, const T& z) {
+    putPacked(
+        p, x, y, z,
+        [](float* q, const T& value) __attribute__((always_inline)) { store(q, value); });
 }
 
 // Where the kernels put the packed outputs: here through the caches, as any store does. (A

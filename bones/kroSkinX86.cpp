@@ -52,25 +52,17 @@ KRO_INLINE void normaliseLanesSse2(v4sf& x, v4sf& y, v4sf& z) {
 struct StreamingStores {
     static KRO_INLINE void packed(float* p, float x, float y, float z) { storePacked(p, x, y, z); }
     static KRO_INLINE void packed(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
-        v4sf out[4];
-        interleave(out, x, y, z);
-        // Written out, not as a loop: GCC keeps a loop's vectors in memory.
-        _mm_stream_ps(p, out[0]);
-        _mm_stream_ps(p + 4, out[1]);
-        _mm_stream_ps(p + 8, out[2]);
-        _mm_stream_ps(p + 12, out[3]);
+        putPacked(
+            p, x, y, z, [](float* q, const v4sf& value) __attribute__((always_inline)) {
+                _mm_stream_ps(q, value);
+            });
     }
     static KRO_INLINE void packed(float* p, const v8sf& x, const v8sf& y, const v8sf& z) {
-        v8sf out[4];
-        interleave(out, x, y, z);
-        streamHalves(p, out[0]);
-        streamHalves(p + 8, out[1]);
-        streamHalves(p + 16, out[2]);
-        streamHalves(p + 24, out[3]);
-    }
-    static KRO_INLINE void streamHalves(float* p, const v8sf& value) {
-        _mm_stream_ps(p, __builtin_shufflevector(value, value, 0, 1, 2, 3));
-        _mm_stream_ps(p + 4, __builtin_shufflevector(value, value, 4, 5, 6, 7));
+        putPacked(
+            p, x, y, z, [](float* q, const v8sf& value) __attribute__((always_inline)) {
+                _mm_stream_ps(q, __builtin_shufflevector(value, value, 0, 1, 2, 3));
+                _mm_stream_ps(q + 4, __builtin_shufflevector(value, value, 4, 5, 6, 7));
+            });
     }
     // Streaming stores are weakly ordered: fenced before anyone reads the outputs.
     static KRO_INLINE void finish() { _mm_sfence(); }
