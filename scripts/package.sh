@@ -48,10 +48,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 for file in bin/tarvik share/tarvik/tentacle.tga share/doc/tarvik/README.md \
-    share/doc/tarvik/LICENSE share/man/man6/tarvik.6 share/applications/tarvik.desktop \
-    share/icons/hicolor/256x256/apps/tarvik.png; do
+    share/doc/tarvik/LICENSE share/doc/tarvik/copyright share/man/man6/tarvik.6.gz \
+    share/applications/tarvik.desktop share/icons/hicolor/256x256/apps/tarvik.png; do
     [ -f "$root/usr/$file" ] || fail "no /usr/$file in the package"
 done
+zcat "$root/usr/share/man/man6/tarvik.6.gz" | cmp -s - app/tarvik.6 ||
+    fail "the package's manual page is not app/tarvik.6 compressed"
 desktop-file-validate "$root/usr/share/applications/tarvik.desktop" || fail "invalid desktop entry"
 
 # The program as extracted, on a virtual display: without its texture it would show the alert and

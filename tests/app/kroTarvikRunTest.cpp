@@ -1051,7 +1051,7 @@ TEST_F(TarvikRun, InstalledIntoAPrefixPutsEveryFileInItsPlaceAndFindsTheTextureU
     const fs::path root = prefix.path();
     for (const char* file :
          {"bin/tarvik", "share/tarvik/tentacle.tga", "share/doc/tarvik/README.md",
-          "share/doc/tarvik/LICENSE", "share/man/man6/tarvik.6",
+          "share/doc/tarvik/LICENSE", "share/doc/tarvik/copyright", "share/man/man6/tarvik.6.gz",
           "share/applications/tarvik.desktop", "share/icons/hicolor/256x256/apps/tarvik.png"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     EXPECT_FALSE(fs::exists(root / "bin/tentacle.tga")) << "only the program goes to bin/";
