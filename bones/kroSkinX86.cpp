@@ -264,23 +264,21 @@ __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t
                                      end - first);
 }
 
+// The chunk's normals through Stores, the SSE2 way.
 template <class Stores>
-void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
-                   std::uint32_t end) {
-    tubeChunk<v4sf, Stores>(
-        f, w, first, end,
-        [](const float* const* pSums, float* pPacked, std::uint32_t count)
-            __attribute__((always_inline)) {
-                normaliseLanes<v4sf, Stores>(pSums, pPacked, count, NormaliseSse2{});
-            });
-}
+struct NormaliseBlockSse2 {
+    KRO_INLINE void operator()(const float* const* pSums, float* pPacked,
+                               std::uint32_t count) const {
+        normaliseLanes<v4sf, Stores>(pSums, pPacked, count, NormaliseSse2{});
+    }
+};
 
 void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunkSse2<StreamingStores>(f, w, first, end);
+        tubeChunk<v4sf, StreamingStores>(f, w, first, end, NormaliseBlockSse2<StreamingStores>{});
     else
-        tubeChunkSse2<CachedStores>(f, w, first, end);
+        tubeChunk<v4sf, CachedStores>(f, w, first, end, NormaliseBlockSse2<CachedStores>{});
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
@@ -291,20 +289,12 @@ normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
     normaliseLanesAvx2<Stores>(pSums, pPacked, count);
 }
 
-// One function for each way of storing: both in one made GCC compile the usual one slower.
-template <class Stores>
-__attribute__((target("avx2"), noinline)) void
-tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
-              std::uint32_t end) {
-    tubeChunk<v8sf, Stores>(f, w, first, end, normaliseBlockAvx2<Stores>);
-}
-
-void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
-                   std::uint32_t end) {
+__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
+                                                   std::uint32_t first, std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunkAvx2<StreamingStores>(f, w, first, end);
+        tubeChunk<v8sf, StreamingStores>(f, w, first, end, normaliseBlockAvx2<StreamingStores>);
     else
-        tubeChunkAvx2<CachedStores>(f, w, first, end);
+        tubeChunk<v8sf, CachedStores>(f, w, first, end, normaliseBlockAvx2<CachedStores>);
 }
 
 } // namespace
