@@ -48,7 +48,7 @@ KRO_INLINE void normaliseLanesSse2(v4sf& x, v4sf& y, v4sf& z) {
 // The packed outputs of a large mesh, written around the caches with SSE2's streaming stores,
 // 16 bytes (one vertex) at a time, as the outputs are only 16-byte aligned: a store through the
 // caches first reads the line it writes, from the third-level cache or memory once the outputs
-// no longer fit in the second. One vertex at a time and the tails go through the caches.
+// no longer fit in the second. What the kernels store one vertex at a time goes through them.
 struct StreamingStores {
     static KRO_INLINE void packed(float* p, float x, float y, float z) { storePacked(p, x, y, z); }
     static KRO_INLINE void packed(float* p, const v4sf& x, const v4sf& y, const v4sf& z) {
