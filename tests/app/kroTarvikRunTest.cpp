@@ -8,6 +8,7 @@
 #include "tests/app/kroXTools.h"
 #include "tests/app/kroXvfbServer.h"
 #include "tests/app/kroXwdImage.h"
+#include "tests/support/kroSharedBarrier.h"
 #include "tests/support/kroTempDirectory.h"
 #include "tests/support/kroTextFiles.h"
 
@@ -1364,11 +1365,7 @@ TEST_F(TarvikRun, TwoRunsWritingOneScreenshotAtOnceBothSucceedAndLeaveAWholePict
     ASSERT_NE(pBarrier, MAP_FAILED);
     for (int pair = 0; pair < 3; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
-        pthread_barrierattr_t attributes;
-        pthread_barrierattr_init(&attributes);
-        pthread_barrierattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-        ASSERT_EQ(pthread_barrier_init(pBarrier, &attributes, 2), 0);
-        pthread_barrierattr_destroy(&attributes);
+        ASSERT_TRUE(kroInitSharedBarrier(pBarrier, 2));
         std::vector<std::unique_ptr<kroChildProcess>> runs;
         for (const char* preset : {"1", "5"})
             runs.push_back(std::make_unique<kroChildProcess>(

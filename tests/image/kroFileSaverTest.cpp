@@ -4,6 +4,7 @@
 
 #include "image/kroFileSaver.h"
 #include "tests/image/kroImageTestFiles.h"
+#include "tests/support/kroSharedBarrier.h"
 #include "tests/support/kroTempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -131,11 +132,7 @@ TEST_F(kroFileSaverTest, TwoWritersAtOnceEachLeaveACompleteFileAndTheLastRenameW
     const kroBytes pictures[2] = {pattern(70000, 1), pattern(25000, 5)};
     for (int pair = 0; pair < 40; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
-        pthread_barrierattr_t attributes;
-        pthread_barrierattr_init(&attributes);
-        pthread_barrierattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-        ASSERT_EQ(pthread_barrier_init(pBarrier, &attributes, 2), 0);
-        pthread_barrierattr_destroy(&attributes);
+        ASSERT_TRUE(kroInitSharedBarrier(pBarrier, 2));
         pid_t writers[2];
         for (int i = 0; i < 2; ++i) {
             writers[i] = fork();
