@@ -120,16 +120,6 @@ void normaliseBlockNeon(const float* const* pSums, float* pPacked, std::uint32_t
         normaliseGroup(pSums, pPacked, count - 4);
 }
 
-void skinRunNeon(const Frame& f, std::size_t run) {
-    skinRun<v4sf>(f, run);
-}
-void tubeFacesNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    for (std::uint32_t g = first; g < end; ++g)
-        tubeFaces<v4sf>(f, g);
-}
-void tubeSumsNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    tubeSums<v4sf>(f, first, end);
-}
 void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseBlockNeon(offset<const float>(f.d_sums, first)(),
                        f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
@@ -140,5 +130,5 @@ void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window& w, std::uint32_
 }
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kNeon{skinRunNeon, tubeFacesNeon, tubeSumsNeon,
-                                                    normaliseNeon, tubeChunkNeon};
+const kroSkinKernels::Kernels kroSkinKernels::kNeon{
+    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseNeon, tubeChunkNeon};

@@ -13,16 +13,6 @@ struct NormaliseExactly {
     }
 };
 
-void skinRunPortable(const Frame& f, std::size_t run) {
-    skinRun<v4sf>(f, run);
-}
-void tubeFacesPortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    for (std::uint32_t g = first; g < end; ++g)
-        tubeFaces<v4sf>(f, g);
-}
-void tubeSumsPortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    tubeSums<v4sf>(f, first, end);
-}
 void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
 }
@@ -35,5 +25,6 @@ void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uin
 }
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kPortable{
-    skinRunPortable, tubeFacesPortable, tubeSumsPortable, normalisePortable, tubeChunkPortable};
+const kroSkinKernels::Kernels kroSkinKernels::kPortable{skinRunKernel<v4sf>, tubeFacesKernel<v4sf>,
+                                                        tubeSumsKernel<v4sf>, normalisePortable,
+                                                        tubeChunkPortable};

@@ -343,6 +343,22 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
     }
 }
 
+// The steps of skinRun, tubeFaces and tubeSums as a kernel set hands them to the table, for the
+// sets of 4-float vectors, whose functions need no target of their own (AVX2's do).
+template <class V>
+void skinRunKernel(const Frame& f, std::size_t run) {
+    skinRun<V>(f, run);
+}
+template <class V>
+void tubeFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t g = first; g < end; ++g)
+        tubeFaces<V>(f, g);
+}
+template <class V>
+void tubeSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    tubeSums<V>(f, first, end);
+}
+
 // A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)
 // from posing to normals, block of rings by block of rings through one thread's window, so that
 // a block's posed positions, faces and sums are still in the cache when its normals are made,

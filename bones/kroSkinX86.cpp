@@ -73,16 +73,6 @@ struct NormaliseSse2 {
     KRO_INLINE void operator()(v4sf& x, v4sf& y, v4sf& z) const { normaliseLanesSse2(x, y, z); }
 };
 
-void skinRunSse2(const Frame& f, std::size_t run) {
-    skinRun<v4sf>(f, run);
-}
-void tubeFacesSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    for (std::uint32_t g = first; g < end; ++g)
-        tubeFaces<v4sf>(f, g);
-}
-void tubeSumsSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
-    tubeSums<v4sf>(f, first, end);
-}
 void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
 }
@@ -299,8 +289,8 @@ __attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkin
 
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kSse2{skinRunSse2, tubeFacesSse2, tubeSumsSse2,
-                                                    normaliseSse2, tubeChunkSse2};
+const kroSkinKernels::Kernels kroSkinKernels::kSse2{
+    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseSse2, tubeChunkSse2};
 const kroSkinKernels::Kernels kroSkinKernels::kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2,
                                                     normaliseAvx2, tubeChunkAvx2};
 
