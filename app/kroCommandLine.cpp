@@ -1,7 +1,7 @@
 #include "app/kroCommandLine.h"
 
 #include "app/kroKeyTable.h"
-#include "app/kroPrintable.h"
+#include "io/kroPrintable.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 

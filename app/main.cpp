@@ -5,7 +5,8 @@
 #include "app/kroGltfCommand.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
-#include "app/kroTexturePaths.h"
+#include "io/kroStandardDescriptors.h"
+#include "io/kroTexturePaths.h"
 
 #include <GL/freeglut.h>
 
@@ -45,6 +46,8 @@ std::string displayName(const std::vector<std::string>& glutArguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!kroOpenStandardDescriptors())
+        return kExitFailure;
     path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     // The demo's own options are checked before GLUT opens the display, so that help, the
     // version and a usage error need no X server and never show a window.
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
     // GLUT gets its own options only; the size and position are set first so that -geometry
     // can override them.
     std::vector<std::string> glutArguments = commandLine.glutArguments();
-    const std::string screenError = kroDisplayScreenError(displayName(glutArguments));
+    const std::string screenError = kroDisplayError(displayName(glutArguments));
     if (!screenError.empty()) {
         std::fprintf(stderr, "tarvik: %s\n", screenError.c_str());
         return kExitFailure;
