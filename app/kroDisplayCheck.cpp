@@ -77,3 +77,11 @@ std::string kroViewportSizeError(int width, int height, int maxWidth, int maxHei
            " is larger than this driver can draw (at most " + std::to_string(maxWidth) + "x" +
            std::to_string(maxHeight) + ")";
 }
+
+std::string kroScreenshotSizeError(int width, int height, int maxWidth, int maxHeight) {
+    if (width <= maxWidth && height <= maxHeight)
+        return std::string();
+    return "-geometry: a screenshot of a window of " + std::to_string(width) + "x" +
+           std::to_string(height) + " is larger than this driver's off-screen frame (at most " +
+           std::to_string(maxWidth) + "x" + std::to_string(maxHeight) + ")";
+}

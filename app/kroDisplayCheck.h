@@ -24,4 +24,9 @@ std::string kroDisplayError(const std::string& name);
 // end. A driver can be asked to draw into a larger window, but some crash doing it.
 std::string kroViewportSizeError(int width, int height, int maxWidth, int maxHeight);
 
+// The same for a run that takes a screenshot, against the largest off-screen frame (maxWidth x
+// maxHeight, see kroOffscreenFrame): the window's own buffers hold only what can be seen, and
+// such a window is far larger than any screen.
+std::string kroScreenshotSizeError(int width, int height, int maxWidth, int maxHeight);
+
 #endif

@@ -3,6 +3,7 @@
 #include "app/kroDemoRun.h"
 #include "app/kroDisplayCheck.h"
 #include "app/kroGltfCommand.h"
+#include "app/kroOffscreenFrame.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
 #include "io/kroStandardDescriptors.h"
@@ -89,13 +90,16 @@ int main(int argc, char** argv) {
     glutSetWindowTitle("Tarvik - Just another bone demo...");
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const std::string sizeError =
-        kroViewportSizeError(glutGet(GLUT_INIT_WINDOW_WIDTH), glutGet(GLUT_INIT_WINDOW_HEIGHT),
-                             maxViewport[0], maxViewport[1]);
+    const int width = glutGet(GLUT_INIT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_INIT_WINDOW_HEIGHT);
+    const kroCommandLineOptions& options = commandLine.options();
+    std::string sizeError = kroViewportSizeError(width, height, maxViewport[0], maxViewport[1]);
+    if (sizeError.empty() && !options.d_screenshot.empty() && kroOffscreenFrame::offered())
+        sizeError = kroScreenshotSizeError(width, height, kroOffscreenFrame::largestWidth(),
+                                           kroOffscreenFrame::largestHeight());
     if (!sizeError.empty())
         return usageError(sizeError);
 
-    const kroCommandLineOptions& options = commandLine.options();
     const bool verticalSync = kroSwapControl::setInterval(options.d_framesPerSecond ? 0 : 1);
     d_demoRun = kroDemoRun(options, kroDemoRun::frameCap(options, verticalSync));
     init();

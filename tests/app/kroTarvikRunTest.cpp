@@ -1356,6 +1356,51 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
 // The driver rasterises and interpolates a window's rows from the top and a framebuffer
 // object's from the bottom: unless the frame is drawn top-down there, the textured tentacle
 // differs by a level here and there.
+TEST_F(TarvikRun, AWindowTooTallForTheOffScreenFrameIsRefusedForAScreenshotAndRunsWithout) {
+    // Its spare rows made the frame taller than a renderbuffer may be: a false "no off-screen
+    // framebuffer" followed, and the picture was read from a window mostly off the screen.
+    kroTempDirectory directory;
+    const std::string shot = (directory.path() / "tall.png").string();
+    struct Case {
+        const char* d_geometry;
+        bool d_screenshot;
+        int d_status;
+    };
+    const Case cases[] = {{"120x16320", true, 0}, {"120x16384", true, 2}, {"120x16384", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.d_geometry) + (c.d_screenshot ? " with" : " without") +
+                     " a screenshot");
+        std::vector<std::string> command = {TARVIK_EXECUTABLE, "-geometry", c.d_geometry,
+                                            "--frames", "1"};
+        if (c.d_screenshot)
+            command.insert(command.end(), {"--screenshot", shot});
+        kroChildProcess demo(command, d_server.display());
+        ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(demo.exitCode(), c.d_status);
+        const std::string error = demo.standardError();
+        if (c.d_status == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error.rfind("tarvik: -geometry: a screenshot of a window of 120x16384 is "
+                                  "larger than this driver's off-screen frame (at most ",
+                                  0),
+                      0u)
+                << error;
+    }
+    // Too tall for ImageMagick's usual limits: the size as the PNG header gives it, big-endian.
+    const std::string png = readText(shot);
+    ASSERT_GE(png.size(), 24u);
+    const auto number = [&png](size_t at) {
+        unsigned value = 0;
+        for (size_t i = at; i < at + 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(png[i]);
+        return value;
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(number(16), 120u);
+    EXPECT_EQ(number(20), 16320u);
+}
+
 TEST_F(TarvikRun, TheOffScreenScreenshotIsTheFrameTheWindowWouldHaveHadByteForByte) {
     for (const char* const preset : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(std::string("preset ") + preset);
@@ -1405,6 +1450,19 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
         EXPECT_EQ(shell.exitCode(), 1);
         EXPECT_EQ(shell.standardError(), entry.d_error);
     }
+}
+
+TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
+    // The X connection took descriptor 2: the warning went into it and the program hung.
+    kroTempDirectory directory;
+    const std::string shot = (directory.path() / "shot.png").string();
+    kroChildProcess shell({"sh", "-c",
+                           "TARVIK_THREADS=abc exec '" + std::string(TARVIK_EXECUTABLE) +
+                               "' --frames 2 --screenshot '" + shot + "' 2>&-"},
+                          d_server.display());
+    ASSERT_TRUE(shell.waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(readText(shot).substr(1, 3), "PNG");
 }
 
 TEST_F(TarvikRun, APipeClosedByItsReaderEndsTheRunAsSigpipeDoesWithoutAWord) {
