@@ -1,5 +1,6 @@
 #include "gltf/kroGltfTentacle.h"
 
+#include "bones/kroMeshFaces.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
@@ -25,42 +26,6 @@
 namespace {
 // A vertex takes at most this many bones in glTF's JOINTS_0 and WEIGHTS_0.
 constexpr int kSlots = 4;
-
-// The triangles of the elements, in the order GL draws them. GL turns every second triangle of a
-// strip, (i + 1, i, i + 2) instead of (i, i + 1, i + 2), so that all of them face the same way;
-// a fan's triangles all start at its first corner. Other primitives draw no faces and are left
-// out (a tentacle has none).
-std::vector<std::uint32_t> triangles(const kroBoneSystem& mesh) {
-    std::vector<std::uint32_t> corners;
-    for (int e = 0; e < mesh.countElements(); ++e) {
-        const kroBoneSystem::ElementInfo& element = *mesh.getElement(e);
-        const std::vector<std::uint32_t>& i = element.d_indices;
-        const std::size_t n = i.size();
-        switch (element.d_type) {
-        case GL_TRIANGLES:
-            corners.insert(corners.end(), i.begin(), i.begin() + static_cast<long>(n - n % 3));
-            break;
-        case GL_TRIANGLE_STRIP:
-            for (std::size_t k = 0; k + 2 < n; ++k) {
-                const bool odd = k % 2 == 1;
-                corners.push_back(odd ? i[k + 1] : i[k]);
-                corners.push_back(odd ? i[k] : i[k + 1]);
-                corners.push_back(i[k + 2]);
-            }
-            break;
-        case GL_TRIANGLE_FAN:
-            for (std::size_t k = 1; k + 1 < n; ++k) {
-                corners.push_back(i[0]);
-                corners.push_back(i[k]);
-                corners.push_back(i[k + 1]);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return corners;
-}
 
 // Each vertex's bones and weights as glTF holds them: the kSlots largest links (a tentacle's
 // vertex has three at most; a mesh with more would lose its smallest, and the kept ones are
@@ -241,7 +206,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
                              {vertex.d_texCoord.x(), 1.0f - vertex.d_texCoord.y()});
         }
     }
-    const std::vector<std::uint32_t> corners = triangles(tentacle);
+    const std::vector<std::uint32_t> corners = kroTriangleCorners(tentacle);
 
     kroGltfBuffer buffer(model);
     tinygltf::Primitive primitive;
