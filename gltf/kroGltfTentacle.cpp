@@ -2,8 +2,8 @@
 
 #include "bones/kroMeshFaces.h"
 #include "bones/kroTentacle.h"
-#include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
+#include "demo/kroTentacleShape.h"
 #include "gltf/kroGltfBuffer.h"
 #include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -154,41 +155,16 @@ kroQuat kroGltfTentacle::standUp(const kroQuat& q) {
     return result;
 }
 
-bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& texture,
-                            tinygltf::Model& model) {
-    KRO_ASSERT(source.d_presetNumber >= 1 && source.d_presetNumber <= kroPresetCount);
-    KRO_ASSERT(texture.d_pRGBA != nullptr && texture.d_width > 0 && texture.d_height > 0);
-    d_error.clear();
-    model = tinygltf::Model();
-
-    // A tentacle of the model's own, at rest (the scene's are posed by its frames), shaped by
-    // the scene's own code so that the values are clamped exactly as the keys clamp them.
-    kroDemoScene own(nullptr);
-    own.selectPreset(source.d_presetNumber - 1);
-    own.setShape(source.d_shape[kroBaseRadius], source.d_shape[kroLength],
-                 source.d_shape[kroBoneLengthRatio], source.d_shape[kroBoneRadiusRatio]);
-    kroTentacle& tentacle = own.shown();
+namespace {
+// The mesh's one primitive: the vertices at rest with the normals skinning gives them there,
+// their bones and weights, and the faces as triangles. False with error when a vertex cannot be
+// bound as glTF binds.
+bool addMesh(const kroTentacle& tentacle, kroGltfBuffer& buffer, tinygltf::Model& model,
+             std::string& error) {
     const std::size_t vertexCount = static_cast<std::size_t>(tentacle.countVertices());
-    const int boneCount = tentacle.countBones();
-
     Binding binding;
-    if (!bindings(tentacle, binding, d_error))
+    if (!bindings(tentacle, binding, error))
         return false;
-
-    // The picture with its top row first, as PNG stores it and glTF's t = 0 names; the demo's
-    // t = 0 is the reader's first row, the bottom. Opaque, as the demo draws it.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(texture.d_width) *
-                                   static_cast<std::size_t>(texture.d_height) * 3);
-    for (std::size_t p = 0; p < rgb.size() / 3; ++p)
-        std::memcpy(&rgb[3 * p], &texture.d_pRGBA[4 * p], 3);
-    std::vector<unsigned char> png;
-    kroPNGWriter encoder;
-    if (!encoder.encode(texture.d_width, texture.d_height, rgb.data(),
-                        kroPNGWriter::RowOrder::BottomUp, png)) {
-        d_error = "cannot encode the texture: " + encoder.error();
-        return false;
-    }
-
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<float> texCoords;
@@ -198,8 +174,8 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         tentacle.skin(skinned, skinnedNormals);
         for (std::size_t v = 0; v < vertexCount; ++v) {
             const kroBoneSystem::VertInfo& vertex = *tentacle.getVertex(static_cast<int>(v));
-            const kroPoint3D p = standUp(vertex.d_position);
-            const kroPoint3D n = standUp(skinnedNormals[v]);
+            const kroPoint3D p = kroGltfTentacle::standUp(vertex.d_position);
+            const kroPoint3D n = kroGltfTentacle::standUp(skinnedNormals[v]);
             positions.insert(positions.end(), {p.x(), p.y(), p.z()});
             normals.insert(normals.end(), {n.x(), n.y(), n.z()});
             texCoords.insert(texCoords.end(),
@@ -208,7 +184,6 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     }
     const std::vector<std::uint32_t> corners = kroTriangleCorners(tentacle);
 
-    kroGltfBuffer buffer(model);
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = 0;
@@ -221,7 +196,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     primitive.attributes["TEXCOORD_0"] =
         buffer.addAccessor(buffer.addView(texCoords, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, vertexCount);
-    if (boneCount <= 256) {
+    if (tentacle.countBones() <= 256) {
         std::vector<std::uint8_t> joints(binding.d_joints.begin(), binding.d_joints.end());
         primitive.attributes["JOINTS_0"] = buffer.addAccessor(
             buffer.addView(joints, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
@@ -241,16 +216,21 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     mesh.name = "tentacle";
     mesh.primitives.push_back(std::move(primitive));
     model.meshes.push_back(std::move(mesh));
+    return true;
+}
 
-    // Nodes: the skinned mesh first, a root without a transform of its own (the skin places
-    // it), then the joints, each the child of the one before. At rest every bone's rotation is
-    // the identity; a joint's translation is its bone's start less the previous bone's start.
+// Nodes: the skinned mesh first, a root without a transform of its own (the skin places it),
+// then the joints, each the child of the one before. At rest every bone's rotation is the
+// identity; a joint's translation is its bone's start less the previous bone's start.
+constexpr int kFirstJoint = 1;
+
+void addSkin(const kroTentacle& tentacle, kroGltfBuffer& buffer, tinygltf::Model& model) {
+    const int boneCount = tentacle.countBones();
     tinygltf::Node meshNode;
     meshNode.name = "tentacle";
     meshNode.mesh = 0;
     meshNode.skin = 0;
     model.nodes.push_back(std::move(meshNode));
-    constexpr int kFirstJoint = 1;
     tinygltf::Skin skin;
     skin.name = "bones";
     skin.skeleton = kFirstJoint;
@@ -258,9 +238,10 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     kroPoint3D previousStart(0.0f, 0.0f, 0.0f, 1.0f);
     for (int b = 0; b < boneCount; ++b) {
         const kroBoneSystem::BoneInfo& bone = *tentacle.getBone(b);
-        const kroPoint3D start = standUp(bone.d_start);
+        const kroPoint3D start = kroGltfTentacle::standUp(bone.d_start);
         tinygltf::Node joint;
-        joint.name = "bone " + std::to_string(b);
+        // Counted from 1, as the panel and the weight view name the bones.
+        joint.name = "bone " + std::to_string(b + 1);
         const kroPoint3D offset(start.x() - previousStart.x(), start.y() - previousStart.y(),
                                 start.z() - previousStart.z(), 1.0f);
         if (offset.x() != 0.0f || offset.y() != 0.0f || offset.z() != 0.0f)
@@ -280,15 +261,20 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         buffer.addAccessor(buffer.addView(inverseBinds, 0), 0, TINYGLTF_COMPONENT_TYPE_FLOAT,
                            TINYGLTF_TYPE_MAT4, static_cast<std::size_t>(boneCount));
     model.skins.push_back(std::move(skin));
+}
 
-    // One period of the wave: key k at k · T / kKeysPerPeriod, posed as the demo shows the
-    // tentacle that many seconds after its start, at the time exactly as stored in float. The
-    // last key is the first again, so that a looping player shows no jump; the demo's own pose
-    // at the stored float of T differs from it by far less than a float step. A still wave (no
-    // frequency) is its one pose.
+// One period of the wave: key k at k · T / kKeysPerPeriod, posed as the demo shows the tentacle
+// that many seconds after its start, at the time exactly as stored in float. The last key is the
+// first again, so that a looping player shows no jump; the demo's own pose at the stored float
+// of T differs from it by far less than a float step. A still wave (no frequency) is its one
+// pose. Leaves the tentacle posed.
+void addAnimation(kroTentacle& tentacle, const kroWave& sourceWave, kroGltfBuffer& buffer,
+                  tinygltf::Model& model) {
+    constexpr int kKeysPerPeriod = kroGltfTentacle::kKeysPerPeriod;
+    const int boneCount = tentacle.countBones();
     // The wave as a fresh start of the demo shows it: the phase that a change of frequency
     // leaves on the scene's wave only moves where the loop starts.
-    kroWave wave = source.d_wave;
+    kroWave wave = sourceWave;
     wave.d_phase = 0.0;
     const double frequency = std::fabs(wave.d_frequency);
     const bool still = !(frequency > 0.0) || !std::isfinite(1.0 / frequency);
@@ -304,7 +290,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         localRotations(tentacle, local);
         for (int b = 0; b < boneCount; ++b) {
             std::vector<float>& keys = rotations[static_cast<std::size_t>(b)];
-            kroQuat q = unit(standUp(local[static_cast<std::size_t>(b)]));
+            kroQuat q = unit(kroGltfTentacle::standUp(local[static_cast<std::size_t>(b)]));
             // q and −q are one rotation; interpolation takes the short way between neighbours
             // of the same sign.
             if (k > 0) {
@@ -347,8 +333,25 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     waveExtras["frequency"] = number(wave.d_frequency); // waves a second
     animation.extras = tinygltf::Value(std::move(waveExtras));
     model.animations.push_back(std::move(animation));
+}
 
-    // The texture last in the buffer: the attributes' views keep their small offsets.
+// The texture as a PNG in the buffer, last (the attributes' views keep their small offsets),
+// and the material that shows it. False with error when it cannot be encoded.
+bool addTexture(const kroGltfTexture& texture, kroGltfBuffer& buffer, tinygltf::Model& model,
+                std::string& error) {
+    // The picture with its top row first, as PNG stores it and glTF's t = 0 names; the demo's
+    // t = 0 is the reader's first row, the bottom. Opaque, as the demo draws it.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(texture.d_width) *
+                                   static_cast<std::size_t>(texture.d_height) * 3);
+    for (std::size_t p = 0; p < rgb.size() / 3; ++p)
+        std::memcpy(&rgb[3 * p], &texture.d_pRGBA[4 * p], 3);
+    std::vector<unsigned char> png;
+    kroPNGWriter encoder;
+    if (!encoder.encode(texture.d_width, texture.d_height, rgb.data(),
+                        kroPNGWriter::RowOrder::BottomUp, png)) {
+        error = "cannot encode the texture: " + encoder.error();
+        return false;
+    }
     tinygltf::Image image;
     image.name = "tentacle";
     image.mimeType = "image/png";
@@ -372,9 +375,11 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 1.0;
     model.materials.push_back(std::move(material));
+    return true;
+}
 
-    buffer.finish();
-
+// The scene of the mesh's node and the joints' root, and what the file was made from.
+void addScene(int presetNumber, const kroTentacle& tentacle, tinygltf::Model& model) {
     tinygltf::Scene scene;
     scene.name = "Tarvik";
     scene.nodes = {0, kFirstJoint};
@@ -384,11 +389,37 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     model.asset.version = "2.0";
     model.asset.generator = std::string("Tarvik ") + TARVIK_VERSION;
     tinygltf::Value::Object made;
-    made["preset"] = tinygltf::Value(source.d_presetNumber);
+    made["preset"] = tinygltf::Value(presetNumber);
     made["baseRadius"] = shortest(tentacle.baseRadius());
     made["length"] = shortest(tentacle.length());
     made["boneLengthRatio"] = shortest(tentacle.boneLengthRatio());
     made["boneRadiusRatio"] = shortest(tentacle.boneRadiusRatio());
     model.asset.extras = tinygltf::Value(std::move(made));
+}
+} // namespace
+
+bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& texture,
+                            tinygltf::Model& model) {
+    KRO_ASSERT(source.d_presetNumber >= 1 && source.d_presetNumber <= kroPresetCount);
+    KRO_ASSERT(texture.d_pRGBA != nullptr && texture.d_width > 0 && texture.d_height > 0);
+    d_error.clear();
+    model = tinygltf::Model();
+
+    // A tentacle of the model's own, at rest (the scene's are posed by its frames), shaped as
+    // the keys shape the scene's, clamped alike.
+    const std::unique_ptr<kroTentacle> pTentacle =
+        kroPresets[source.d_presetNumber - 1].build(nullptr);
+    kroShapeTentacle(*pTentacle, source.d_shape[kroBaseRadius], source.d_shape[kroLength],
+                     source.d_shape[kroBoneLengthRatio], source.d_shape[kroBoneRadiusRatio]);
+
+    kroGltfBuffer buffer(model);
+    if (!addMesh(*pTentacle, buffer, model, d_error))
+        return false;
+    addSkin(*pTentacle, buffer, model);
+    addAnimation(*pTentacle, source.d_wave, buffer, model);
+    if (!addTexture(texture, buffer, model, d_error))
+        return false;
+    buffer.finish();
+    addScene(source.d_presetNumber, *pTentacle, model);
     return true;
 }
