@@ -77,12 +77,25 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
     }
 }
 
+// The index of the control whose option is name.
+size_t optionControl(const std::string& name) {
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].d_option.d_name != nullptr && name == controls[i].d_option.d_name)
+            return i;
+    ADD_FAILURE() << "no control has the option " << name;
+    return controls.size();
+}
+
 TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) {
     struct Case {
         Arguments d_arguments;
         std::string d_export;
         std::array<double, 4> d_shape; // NaN: unset
     };
+    const size_t shape[4] = {optionControl("--base-radius"), optionControl("--length"),
+                             optionControl("--bone-length-ratio"),
+                             optionControl("--bone-radius-ratio")};
     const double unset = std::nan("");
     const Case cases[] = {
         {{}, "", {unset, unset, unset, unset}},
@@ -102,7 +115,7 @@ TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) 
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.options().d_export, entry.d_export);
         for (size_t i = 0; i < 4; ++i) {
-            const std::optional<double>& value = line.options().d_shape[i];
+            const std::optional<double> value = line.options().control(shape[i]);
             if (std::isnan(entry.d_shape[i]))
                 EXPECT_FALSE(value.has_value()) << "shape value " << i;
             else
