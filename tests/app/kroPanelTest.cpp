@@ -7,6 +7,7 @@
 #include "bones/kroTentacle.h"
 #include "demo/kroControl.h"
 #include "demo/kroPreset.h"
+#include "tests/app/kroExtraControls.h"
 #include "tests/support/kroGLTestContext.h"
 
 #include <GL/freeglut.h>
@@ -274,6 +275,38 @@ TEST_F(kroPanelGL, EverySwitchClickedTurnsOverItsOwnValueOnly) {
                       other == i ? 1.0 - before.d_controls[other] : before.d_controls[other])
                 << controls[other].d_name;
     }
+}
+
+TEST_F(kroPanelGL, ControlsAddedToACopyOfTheTableAreShownInTheirSectionsAndSetByTheirWidgets) {
+    const kroExtraControls extra;
+    d_panel.reset();
+    d_panel = std::make_unique<kroPanel>(extra.rows());
+    d_panel->reshape(kDisplayWidth, kDisplayHeight);
+    d_values = distinctValues(extra.rows());
+    showAndDraw();
+    frame();
+    const kroPanel::Rect twist = d_panel->controlValueRect(extra.d_twist);
+    const kroPanel::Rect speed = d_panel->controlValueRect(
+        static_cast<size_t>(kroFindControl(extra.rows(), "speed") - extra.rows().begin()));
+    ASSERT_GT(twist.d_right, twist.d_left);
+    // In the time section, after the time's own sliders.
+    EXPECT_GT(twist.d_top, speed.d_top);
+    int end = 0;
+    int y = 0;
+    ASSERT_NO_FATAL_FAILURE(holdPastEnd(twist, true, end, y));
+    EXPECT_EQ(d_values.d_controls[extra.d_twist], 360.0);
+    EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+    frame();
+    frame();
+
+    const kroPanel::Rect method = d_panel->controlValueRect(extra.d_method);
+    EXPECT_GT(method.d_right, method.d_left) << "the choice is drawn in the view section";
+    kroPanel::Rect compare = d_panel->controlValueRect(extra.d_compare);
+    ASSERT_GT(compare.d_right, compare.d_left);
+    const double before = d_values.d_controls[extra.d_compare];
+    compare.d_right = compare.d_left + (compare.d_bottom - compare.d_top);
+    clickOn(*d_panel, compare, d_values, d_stats);
+    EXPECT_EQ(d_values.d_controls[extra.d_compare], 1.0 - before);
 }
 
 TEST_F(kroPanelGL, TimeButtonsPauseStepAndFrameAndTheDefaultSectionsFitTheWindow) {
