@@ -67,8 +67,10 @@ kroPanel::Rect lastItemRect() {
 
 } // namespace
 
-kroPanel::kroPanel() {
+kroPanel::kroPanel(kroTableRows<kroControl> controls)
+    : d_controlRows(controls), d_controlValues(controls.size()) {
     KRO_ASSERT(g_panels == 0);
+    KRO_ASSERT(controls.size() <= kroPanelValues::kMaxControls);
     ++g_panels;
     IMGUI_CHECKVERSION();
     d_pContext = ImGui::CreateContext();
@@ -81,12 +83,9 @@ kroPanel::kroPanel() {
     ImGui_ImplOpenGL2_Init();
     ImGui_ImplGLUT_ReshapeFunc(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 
-    int mostBones = 1;
-    for (int i = 0; i < kroPresetCount; ++i)
-        mostBones = kroPresets[i].d_numBones > mostBones ? kroPresets[i].d_numBones : mostBones;
-    d_weightLabels = {"off", "every bone"};
-    for (int bone = 0; bone < mostBones; ++bone)
-        d_weightLabels.push_back("bone " + std::to_string(bone + 1));
+    for (const kroControl& control : controls)
+        d_words.push_back(control.d_kind == kroControlKind::Choice ? control.d_words()
+                                                                   : std::vector<std::string>());
 
     d_presetLabels.reserve(kroPresetCount);
     for (int i = 0; i < kroPresetCount; ++i) {
@@ -231,9 +230,57 @@ const kroPanel::Rect& kroPanel::controlRect(Control control) const {
     return d_controls[static_cast<size_t>(control)];
 }
 
-const kroPanel::Rect& kroPanel::shapeSliderRect(int index) const {
-    KRO_ASSERT(index >= 0 && index < kShapeSliderCount);
-    return d_shapeSliders[static_cast<size_t>(index)];
+const kroPanel::Rect& kroPanel::controlValueRect(std::size_t index) const {
+    KRO_ASSERT(index < d_controlValues.size());
+    return d_controlValues[index];
+}
+
+void kroPanel::buildControls(kroPanelValues& values, kroPanelSection section) {
+    // A value typed in (Ctrl+click) is clamped to the slider's range as well.
+    const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
+    // Switches side by side stand in one row.
+    bool afterSwitch = false;
+    for (std::size_t i = 0; i < d_controlRows.size(); ++i) {
+        const kroControl& control = d_controlRows[i];
+        if (control.d_section != section)
+            continue;
+        double& value = values.d_controls[i];
+        switch (control.d_kind) {
+        case kroControlKind::Number: {
+            // Keys can take a value beyond the slider's span; the slider then shows it at its
+            // end. An angle that keeps growing while the view turns is shown within a turn.
+            const kroControlSlider& slider = control.d_slider;
+            float shown = static_cast<float>(value);
+            if (control.d_withinTurn)
+                shown = std::remainder(shown, 360.0f);
+            if (ImGui::SliderFloat(control.d_label, &shown, static_cast<float>(slider.d_low),
+                                   static_cast<float>(slider.d_high), slider.d_format,
+                                   clamp | (slider.d_logarithmic ? ImGuiSliderFlags_Logarithmic
+                                                                 : ImGuiSliderFlags_None)))
+                value = shown;
+            afterSwitch = false;
+            break;
+        }
+        case kroControlKind::Switch: {
+            if (afterSwitch)
+                ImGui::SameLine();
+            bool on = value != 0.0;
+            if (ImGui::Checkbox(control.d_label, &on))
+                value = on ? 1.0 : 0.0;
+            afterSwitch = true;
+            break;
+        }
+        case kroControlKind::Choice: {
+            int choice = static_cast<int>(value);
+            if (ImGui::Combo(control.d_label, &choice, presetLabel, &d_words[i],
+                             values.d_choices[i]))
+                value = choice;
+            afterSwitch = false;
+            break;
+        }
+        }
+        d_controlValues[i] = lastItemRect();
+    }
 }
 
 void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
@@ -272,6 +319,7 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     d_controls.fill(Rect());
+    std::fill(d_controlValues.begin(), d_controlValues.end(), Rect());
     if (ImGui::Begin("Tarvik", nullptr, flags)) {
         const ImVec2 position = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
@@ -293,35 +341,11 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
 
         // The sections the user needs most are open at first; all of them with the keys closed
         // fit a window of the demo's usual height, and what does not fit scrolls.
-        // A value typed in (Ctrl+click) is clamped to the slider's range as well.
-        const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
-        if (ImGui::CollapsingHeader("Shape", ImGuiTreeNodeFlags_DefaultOpen)) {
-            // The bars show base radius / 10 and length / 100: the sliders span what a full bar
-            // shows. Keys can take a value beyond; the slider then shows it at its end.
-            ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f", clamp);
-            d_shapeSliders[0] = lastItemRect();
-            ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f", clamp);
-            d_shapeSliders[1] = lastItemRect();
-            ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f",
-                               clamp);
-            d_shapeSliders[2] = lastItemRect();
-            ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f",
-                               clamp);
-            d_shapeSliders[3] = lastItemRect();
-
-            ImGui::Checkbox("texture", &values.d_textured);
-            ImGui::SameLine();
-            ImGui::Checkbox("wire frame", &values.d_wireframe);
-            ImGui::SameLine();
-            ImGui::Checkbox("bone lines", &values.d_boneLines);
-        }
+        if (ImGui::CollapsingHeader("Shape", ImGuiTreeNodeFlags_DefaultOpen))
+            buildControls(values, kroPanelSection::Shape);
 
         if (ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
-            // The angle keeps growing while the view turns; the slider shows it within a turn.
-            float shown = std::remainder(values.d_viewAngle, 360.0f);
-            if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg", clamp))
-                values.d_viewAngle = shown;
-            ImGui::Checkbox("automatic turning", &values.d_autoRotate);
+            buildControls(values, kroPanelSection::View);
             ImGui::SameLine();
             if (ImGui::Button(d_frameLabel.c_str()))
                 values.d_frame = true;
@@ -351,32 +375,15 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             if (ImGui::Button(exportLabel))
                 values.d_exportRequested = true;
             d_controls[kExport] = lastItemRect();
-            ImGui::SliderFloat("speed", &values.d_speed,
-                               static_cast<float>(kroSceneClock::kMinSpeed),
-                               static_cast<float>(kroSceneClock::kMaxSpeed), "%.2fx",
-                               ImGuiSliderFlags_Logarithmic | clamp);
-            d_controls[kSpeed] = lastItemRect();
-            ImGui::SliderFloat("wave amplitude", &values.d_amplitude, 0.0f,
-                               static_cast<float>(kroDemoScene::kMaxWaveAmplitude), "%.0f deg",
-                               clamp);
-            d_controls[kAmplitude] = lastItemRect();
-            ImGui::SliderFloat("wave frequency", &values.d_frequency, 0.0f,
-                               static_cast<float>(kroDemoScene::kMaxWaveFrequency), "%.3f /s",
-                               clamp);
-            d_controls[kFrequency] = lastItemRect();
+            buildControls(values, kroPanelSection::Time);
             if (values.d_exportMessage[0] != '\0')
                 ImGui::TextWrapped("%s", values.d_exportMessage);
         }
 
-        if (ImGui::CollapsingHeader("Skinning")) {
-            // The combo lists off and every bone before the bones, as G steps through them.
-            int choice = values.d_weightView - kroBoneSystem::kWeightsOff;
-            if (ImGui::Combo("weights", &choice, presetLabel, &d_weightLabels, values.d_bones + 2))
-                values.d_weightView = choice + kroBoneSystem::kWeightsOff;
-            ImGui::Checkbox("normals", &values.d_normals);
-            ImGui::SameLine();
-            ImGui::Checkbox("bone axes", &values.d_boneAxes);
-        }
+        const bool skinningOpen = ImGui::CollapsingHeader("Skinning");
+        d_controls[kSkinningHeader] = lastItemRect();
+        if (skinningOpen)
+            buildControls(values, kroPanelSection::Skinning);
 
         // The header carries the main figure, so that it shows also while closed.
         char frameTimes[64];

@@ -3,6 +3,7 @@
 
 #include "app/kroCommandLine.h"
 #include "app/kroKeyTable.h"
+#include "demo/kroControl.h"
 #include "tests/app/kroXTools.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,53 @@ TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
     for (const std::string& name : names)
         EXPECT_TRUE(std::regex_search(section, std::regex(" " + name + "([^a-z-]|$)")))
             << name << " is in --help but not among the options of app/tarvik.6";
+}
+
+// The OPTIONS section, as one line.
+std::string optionsSection() {
+    const std::string page = renderedPage();
+    const size_t start = page.find(" OPTIONS ");
+    return start == std::string::npos ? "" : page.substr(start, page.find(" KEYS ", start) - start);
+}
+
+TEST(kroManualPage, OptionsAreTheRowsOfTheCommandLineAndTheControlsWithTheirValuesAndRanges) {
+    const std::string section = optionsSection();
+    ASSERT_FALSE(section.empty());
+    std::set<std::string> rows;
+    const auto expectSpelling = [&section](const std::string& spelling) {
+        EXPECT_TRUE(std::regex_search(section, std::regex(" " + spelling + "([^A-Za-z-]|$)")))
+            << spelling << " is an option row but not so among the options of app/tarvik.6";
+    };
+    for (const kroOption& option : kroCommandLine::ownOptions()) {
+        if (option.d_kind == kroOption::Kind::Controls)
+            continue;
+        rows.insert(option.d_name);
+        if (option.d_alias != nullptr)
+            rows.insert(option.d_alias);
+        expectSpelling(std::string(option.d_name) +
+                       (option.d_value != nullptr ? std::string(" ") + option.d_value : ""));
+    }
+    for (const kroControl& control : kroControls()) {
+        const kroControlOption& option = control.d_option;
+        if (option.d_name == nullptr)
+            continue;
+        rows.insert(option.d_name);
+        expectSpelling(std::string(option.d_name) +
+                       (option.d_value != nullptr ? std::string(" ") + option.d_value : ""));
+        if (control.d_kind == kroControlKind::Number) {
+            const std::string range =
+                kroControlNumber(control.d_low) + " to " + kroControlNumber(control.d_high);
+            EXPECT_TRUE(std::regex_search(section, std::regex(" " + range + "([^0-9]|$)")))
+                << option.d_name << "'s range " << range << " is not in app/tarvik.6";
+        }
+    }
+    // And the other way: every option the page explains is a row (GLUT's are the paragraph's
+    // after them).
+    const std::string own = section.substr(0, section.find("GLUT's own options"));
+    const std::regex spelled(" (--?[a-z][a-z-]*)");
+    for (auto it = std::sregex_iterator(own.begin(), own.end(), spelled);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_EQ(rows.count((*it)[1]), 1u) << (*it)[1] << " is in app/tarvik.6 but no option row";
 }
 
 TEST(kroManualPage, ListsEveryKeyAndMouseBindingAsTheHelpDoes) {

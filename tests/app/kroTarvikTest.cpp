@@ -696,7 +696,7 @@ TEST_F(TarvikScene, PanelSliderSetsTheShownShapeAsTheKeysDoAndHoldsTheKeysWhileD
     expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
     drawPanel(frameClock());
 
-    const kroPanel::Rect slider = demoPanel()->shapeSliderRect(0);
+    const kroPanel::Rect slider = demoPanel()->controlValueRect(0);
     const int y = static_cast<int>((slider.d_top + slider.d_bottom) / 2.0f);
     const int x = static_cast<int>((slider.d_left + slider.d_right) / 2.0f);
     passiveMotionFunc(x, y);
