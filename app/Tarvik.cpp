@@ -252,6 +252,7 @@ void drawFrame() {
     d_timeBase.updateFrameValues(true);
     demo.advance(d_timeBase);
     kroTentacle& tentacle = demo.shown();
+    demoInput().followScene(demo);
 
     // Beside the panel the view has a part of the window and a perspective of its own; with the
     // panel hidden nothing changes what reshape set.

@@ -270,6 +270,15 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments,
             continue;
         }
         if (isOneOf(argument, kGlutFlags, std::size(kGlutFlags))) {
+            // freeglut ends the program with a message of its own when it gets both.
+            const char* const other = argument == "-direct"     ? "-indirect"
+                                      : argument == "-indirect" ? "-direct"
+                                                                : nullptr;
+            if (other != nullptr && std::find(d_glutArguments.begin(), d_glutArguments.end(),
+                                              other) != d_glutArguments.end()) {
+                fail("-direct and -indirect cannot both be given");
+                return;
+            }
             d_glutArguments.push_back(argument);
             continue;
         }

@@ -59,7 +59,7 @@ std::vector<kroKeyBinding> makeBindings() {
          [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(1); }},
         {",", 0, "one frame (1/60 s) back, paused", true,
          [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(-1); }},
-        {"", GLUT_KEY_HOME, "frame the tentacle as it stands", true,
+        {"", GLUT_KEY_HOME, "frame the tentacle, then each new preset or shape", true,
          [](kroKeyTarget& target, const kroKey&) { target.frameTentacle(); }},
         {"hH", GLUT_KEY_F1, "show / hide the panel", false,
          [](kroKeyTarget& target, const kroKey&) { target.togglePanel(); }},

@@ -78,8 +78,10 @@ public:
         kStepBack,
         kStepOn,
         kFrame,
+        kTime,
         kExport,
         kSkinningHeader,
+        kFrameTimesHeader,
         kKeysHeader,
         kHelp, // the help's descriptions, all of them together
         kControlCount
@@ -119,6 +121,19 @@ public:
     // closed.
     const Rect& area() const { return d_area; }
     const Rect& controlValueRect(std::size_t index) const;
+    // A number's slider: where the last frame drew its value and its handle (empty while a
+    // value is typed into it, or its section is closed).
+    const Rect& valueTextRect(std::size_t index) const;
+    const Rect& grabRect(std::size_t index) const;
+    // Every widget the last frame drew, in order, with a name for it; a slider's frame and its
+    // label count as two.
+    struct Widget {
+        const char* d_name;
+        Rect d_rect;
+    };
+    const std::vector<Widget>& widgets() const { return d_widgets; }
+    // The export's message as the last frame broke it into lines.
+    const std::vector<std::string>& exportMessageLines() const { return d_exportLines; }
     // Where the last frame drew a control; empty while its section is closed.
     const Rect& controlRect(Control control) const;
     // Whether the panel's content is taller than the panel, which then scrolls: as Dear ImGui
@@ -134,6 +149,10 @@ private:
     bool over(int x, int y) const;
     void build(kroPanelValues& values, const kroFrameStats& stats);
     void buildControls(kroPanelValues& values, kroPanelSection section);
+    // Lines of the export's message, broken between words and a path's directories.
+    void buildExportMessage(const char* message);
+    // Adds the last widget drawn to widgets().
+    void note(const char* name);
 
     ImGuiContext* d_pContext = nullptr;
     bool d_visible = false;
@@ -148,6 +167,12 @@ private:
     Rect d_area;
     kroTableRows<kroControl> d_controlRows;
     std::vector<Rect> d_controlValues;
+    std::vector<Rect> d_valueTexts;
+    std::vector<Rect> d_grabs;
+    std::vector<Widget> d_widgets;
+    std::string d_exportMessage;
+    float d_exportRoom = 0.0f;
+    std::vector<std::string> d_exportLines;
     std::array<Rect, kControlCount> d_controls{};
     bool d_scrolls = false;
     bool d_tookWindow = false;

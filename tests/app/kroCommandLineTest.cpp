@@ -187,12 +187,12 @@ TEST(kroCommandLine, PausedIsAFlagAndTimeAPlainNumberOfSeconds) {
 
 TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
     const kroCommandLine line({"-display", ":7", "--preset", "2", "-iconic", "-geometry",
-                               "800x600+5+5", "-sync", "-direct", "-indirect", "-gldebug"});
+                               "800x600+5+5", "-sync", "-indirect", "-gldebug", "-indirect"});
     ASSERT_EQ(line.action(), Action::Run) << line.error();
     EXPECT_EQ(line.options().d_preset, 2);
     EXPECT_EQ(line.glutArguments(),
               (Arguments{"-display", ":7", "-iconic", "-geometry", "800x600+5+5", "-sync",
-                         "-direct", "-indirect", "-gldebug"}));
+                         "-indirect", "-gldebug", "-indirect"}));
     // A GLUT value that looks like one of the demo's options is still GLUT's.
     const kroCommandLine odd({"-display", "--help"});
     ASSERT_EQ(odd.action(), Action::Run);
@@ -299,6 +299,9 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
         {{"--frames", "3", "--fps"}, "--fps needs a value"},
         {{"-display"}, "-display needs a value"},
         {{"-geometry"}, "-geometry needs a value"},
+        // GLUT takes one or the other: freeglut would end the program itself, with status 1.
+        {{"-direct", "-indirect"}, "-direct and -indirect cannot both be given"},
+        {{"-indirect", "--frames", "1", "-direct"}, "-direct and -indirect cannot both be given"},
         {{"--preset", "0"}, "--preset: '0' is not a preset number " + presets},
         {{"--preset", tooHigh}, "--preset: '" + tooHigh + "' is not a preset number " + presets},
         {{"--preset", "-1"}, "--preset: '-1' is not a preset number " + presets},

@@ -13,6 +13,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -307,6 +308,153 @@ TEST_F(kroPanelGL, ControlsAddedToACopyOfTheTableAreShownInTheirSectionsAndSetBy
     compare.d_right = compare.d_left + (compare.d_bottom - compare.d_top);
     clickOn(*d_panel, compare, d_values, d_stats);
     EXPECT_EQ(d_values.d_controls[extra.d_compare], 1.0 - before);
+}
+
+bool overlap(const kroPanel::Rect& a, const kroPanel::Rect& b) {
+    return a.d_left < b.d_right && b.d_left < a.d_right && a.d_top < b.d_bottom &&
+           b.d_top < a.d_bottom;
+}
+
+std::string shownRect(const kroPanel::Rect& r) {
+    std::ostringstream text;
+    text << "(" << r.d_left << ", " << r.d_top << ") to (" << r.d_right << ", " << r.d_bottom
+         << ")";
+    return text.str();
+}
+
+// The window widths a user meets: the panel taking a narrow window, beside the view in the usual
+// one, and in a wide one.
+constexpr int kWidths[] = {400, 640, 1280};
+
+TEST_F(kroPanelGL, NoSlidersValueLiesUnderItsHandleWhereverTheHandleStands) {
+    const kroTableRows<kroControl> controls = kroControls();
+    for (const int width : kWidths) {
+        d_panel->reshape(width, kDisplayHeight);
+        showAndDraw();
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const kroControl& control = controls[i];
+            if (control.d_kind != kroControlKind::Number ||
+                control.d_section == kroPanelSection::Skinning)
+                continue;
+            const kroControlSlider& slider = control.d_slider;
+            // From one end to the other, the middle included, and beyond the end a key can go.
+            for (int step = 0; step <= 12; ++step) {
+                d_values = distinctValues();
+                const double value = slider.d_low + (slider.d_high - slider.d_low) * step / 10.0;
+                d_values.d_controls[i] = value;
+                frame();
+                const kroPanel::Rect frameRect = d_panel->controlValueRect(i);
+                const kroPanel::Rect text = d_panel->valueTextRect(i);
+                const kroPanel::Rect handle = d_panel->grabRect(i);
+                SCOPED_TRACE(testing::Message()
+                             << control.d_name << " at " << value << ", width " << width
+                             << ": value " << shownRect(text) << ", handle " << shownRect(handle));
+                ASSERT_GT(text.d_right, text.d_left);
+                EXPECT_FALSE(overlap(text, handle));
+                EXPECT_GE(text.d_left, frameRect.d_left);
+                EXPECT_LE(text.d_right, frameRect.d_right);
+                EXPECT_GE(handle.d_left, frameRect.d_left);
+                EXPECT_LE(handle.d_right, frameRect.d_right);
+            }
+        }
+    }
+}
+
+TEST_F(kroPanelGL, TheHandleIsWhereDearImGuiTakesItSoThatPressingOnItKeepsTheValue) {
+    showAndDraw();
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const kroControl& control = controls[i];
+        if (control.d_kind != kroControlKind::Number ||
+            control.d_section == kroPanelSection::Skinning)
+            continue;
+        SCOPED_TRACE(control.d_name);
+        d_values = distinctValues();
+        const double before = d_values.d_controls[i];
+        frame();
+        const kroPanel::Rect handle = d_panel->grabRect(i);
+        const kroPanel::Rect slider = d_panel->controlValueRect(i);
+        clickOn(*d_panel, handle, d_values, d_stats);
+        // A pixel of the slider's travel either way (its handle's width and padding are no
+        // travel), and the rounding to the digits its format shows.
+        const kroControlSlider& range = control.d_slider;
+        const double travel = slider.d_right - slider.d_left - 14.0;
+        const std::string format = range.d_format;
+        const int digits = format[1] == '.' ? format[2] - '0' : 6;
+        const double rounding = 0.5 * std::pow(10.0, -digits);
+        if (range.d_logarithmic)
+            EXPECT_NEAR(std::log(d_values.d_controls[i] / before), 0.0,
+                        std::log(range.d_high / range.d_low) / travel + rounding / range.d_low);
+        else
+            EXPECT_NEAR(d_values.d_controls[i], before,
+                        (range.d_high - range.d_low) / travel + rounding);
+    }
+}
+
+TEST_F(kroPanelGL, NoTwoWidgetsOverlapWithEverySectionOpenAtTheUsualWidths) {
+    for (const int width : kWidths) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        d_panel.reset();
+        d_panel = std::make_unique<kroPanel>();
+        // Tall enough for every header to be clicked without scrolling.
+        d_panel->reshape(width, 1000);
+        d_values = distinctValues();
+        // The longest time there is, and a message as long as an export's.
+        d_values.d_time = 1.0e6;
+        d_values.d_exportMessage =
+            "wrote /home/someone/projects/a-rather-long-directory/build/app/tarvik-preset-1.glb";
+        showAndDraw();
+        frame();
+        for (const kroPanel::Control header :
+             {kroPanel::kSkinningHeader, kroPanel::kFrameTimesHeader, kroPanel::kKeysHeader}) {
+            clickOn(*d_panel, d_panel->controlRect(header), d_values, d_stats);
+            frame();
+        }
+        const std::vector<kroPanel::Widget>& widgets = d_panel->widgets();
+        ASSERT_GT(d_panel->controlRect(kroPanel::kHelp).d_bottom,
+                  d_panel->controlRect(kroPanel::kHelp).d_top)
+            << "every section open";
+        const kroPanel::Rect area = d_panel->area();
+        for (size_t a = 0; a < widgets.size(); ++a) {
+            const kroPanel::Rect& rect = widgets[a].d_rect;
+            EXPECT_GE(rect.d_left, area.d_left) << widgets[a].d_name;
+            EXPECT_LE(rect.d_right, area.d_right) << widgets[a].d_name << " " << shownRect(rect);
+            for (size_t b = a + 1; b < widgets.size(); ++b)
+                EXPECT_FALSE(overlap(rect, widgets[b].d_rect))
+                    << widgets[a].d_name << " " << shownRect(rect) << " and " << widgets[b].d_name
+                    << " " << shownRect(widgets[b].d_rect);
+        }
+    }
+}
+
+TEST_F(kroPanelGL, TheExportsMessageBreaksBetweenWordsAndDirectoriesNeverInsideAName) {
+    const std::string message =
+        "wrote /home/someone/projects/a-rather-long-directory/build/app/tarvik-preset-1.glb";
+    for (const int width : kWidths) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        d_panel->reshape(width, kDisplayHeight);
+        d_values.d_exportMessage = message.c_str();
+        showAndDraw();
+        frame();
+        const std::vector<std::string>& lines = d_panel->exportMessageLines();
+        ASSERT_GE(lines.size(), 2u) << "a message longer than the panel is wide";
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i + 1 < lines.size()) {
+                const char last = lines[i].back();
+                EXPECT_TRUE(last == '/' || last == ' ') << lines[i];
+            }
+        }
+        EXPECT_EQ(joined, message);
+        EXPECT_EQ(lines.back(), "tarvik-preset-1.glb");
+        const kroPanel::Rect area = d_panel->area();
+        for (const kroPanel::Widget& widget : d_panel->widgets())
+            if (std::string(widget.d_name) == "export message") {
+                EXPECT_LE(widget.d_rect.d_right, area.d_right - kroPanel::kMargin)
+                    << shownRect(widget.d_rect);
+            }
+    }
 }
 
 TEST_F(kroPanelGL, TimeButtonsPauseStepAndFrameAndTheDefaultSectionsFitTheWindow) {

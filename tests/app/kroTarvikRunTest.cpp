@@ -1155,6 +1155,8 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoWhatIsWrongAndWhereHelpIsBefor
         {{"--screenshot", "out.png"},
          "tarvik: --screenshot needs --frames N: the picture is of the last frame"},
         {{"-display"}, "tarvik: -display needs a value"},
+        {{"-direct", "-indirect", "--frames", "1"},
+         "tarvik: -direct and -indirect cannot both be given"},
         // Refused before a driver is asked to draw so large a window (Mesa crashed at 32705).
         {{"-geometry", "16385x100"},
          "tarvik: -geometry: '16385x100' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 "
