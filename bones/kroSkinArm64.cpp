@@ -124,11 +124,24 @@ void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseBlockNeon(offset<const float>(f.d_sums, first)(),
                        f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
 }
+template <class Policy>
 void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf, CachedStores>(f, w, first, end, normaliseBlockNeon);
+    tubeChunk<v4sf, Policy, CachedStores>(f, w, first, end, normaliseBlockNeon);
 }
+
+template <class Policy>
+struct NeonKernels {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunKernel<v4sf, Policy>,
+                tubeFacesKernel<v4sf>,
+                tubeSumsKernel<v4sf>,
+                meshFacesKernel,
+                meshSumsKernel,
+                normaliseNeon,
+                tubeChunkNeon<Policy>};
+    }
+};
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kNeon{
-    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseNeon, tubeChunkNeon};
+const kroSkinKernels::MethodKernels kroSkinKernels::kNeon = kernelsOfEach<NeonKernels>();

@@ -16,15 +16,27 @@ struct NormaliseExactly {
 void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
 }
+template <class Policy>
 void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                        std::uint32_t end) {
-    tubeChunk<v4sf, CachedStores>(
+    tubeChunk<v4sf, Policy, CachedStores>(
         f, w, first, end,
         [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
             always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseExactly{}); });
 }
+
+template <class Policy>
+struct PortableKernels {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunKernel<v4sf, Policy>,
+                tubeFacesKernel<v4sf>,
+                tubeSumsKernel<v4sf>,
+                meshFacesKernel,
+                meshSumsKernel,
+                normalisePortable,
+                tubeChunkPortable<Policy>};
+    }
+};
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kPortable{skinRunKernel<v4sf>, tubeFacesKernel<v4sf>,
-                                                        tubeSumsKernel<v4sf>, normalisePortable,
-                                                        tubeChunkPortable};
+const kroSkinKernels::MethodKernels kroSkinKernels::kPortable = kernelsOfEach<PortableKernels>();

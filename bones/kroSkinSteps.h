@@ -2,7 +2,7 @@
 #define KRO_SKIN_STEPS_H
 
 #include "bones/kroSkinKernels.h"
-#include "bones/kroSkinTable.h"
+#include "bones/kroSkinPolicies.h"
 #include "bones/kroSkinVector.h"
 
 #include <algorithm>
@@ -11,8 +11,9 @@
 #include <cstring>
 #include <type_traits>
 
-// The steps of a frame, written once over a vector type V of bones/kroSkinVector.h: a source
-// that includes this compiles them for its own instruction set, and wraps them in its kernels.
+// The steps of a frame, written once over a vector type V of bones/kroSkinVector.h and, where
+// they pose vertices, a blend policy (bones/kroSkinPolicies.h): a source that includes this
+// compiles them for its own instruction set, and wraps them in its kernels.
 // Each step works on a range of vertices (or rings) V's lanes at a time, with narrower vectors
 // or one vertex at a time where fewer are left; every lane does the one-vertex steps in the same
 // order, so every width gives the same bits. In an anonymous namespace, for the reason given in
@@ -20,6 +21,7 @@
 
 namespace {
 using kroSkinKernels::Frame;
+using kroSkinKernels::kLanes;
 
 // Calls f(T{}, i) over [first, end) with T the widest type that fits: whole vectors, then one
 // more vector ending at end (overlapping the one before; each vertex is a pure function of the
@@ -54,42 +56,20 @@ KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, c
 
 // Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
 template <class T>
-struct Point {
-    T x;
-    T y;
-    T z;
-};
-
-template <class T>
 KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
     return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
 }
 
-// T's lanes of a run's block, from its lane p points at: the rest position plus, slot by slot in
-// chain order, the displacement of the slot's bone times its share of the weight.
-template <class T>
+// T's lanes of a run's block, from its lane p points at: the rest position, blended with its
+// slots' bones in chain order as Policy blends them.
+template <class Policy, class T>
 KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_t* pBones,
                               std::uint32_t slotCount) {
-    using Bone = kroSkinTable::BoneFrame;
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const T rx = load<T>(p);
-    const T ry = load<T>(p + lanes);
-    const T rz = load<T>(p + 2 * lanes);
-    T px = rx;
-    T py = ry;
-    T pz = rz;
+    typename Policy::template Vertex<T> vertex(
+        {load<T>(p), load<T>(p + kLanes), load<T>(p + 2 * kLanes)});
     const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
-        const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
-        const T factor = load<T>(p + (3 + k) * lanes);
-        const T lx = rx - load<T>(b[Bone::kStart]);
-        const T ly = ry - load<T>(b[Bone::kStart + 1]);
-        const T lz = rz - load<T>(b[Bone::kStart + 2]);
-        const T mx = load<T>(b[0]) * lx + load<T>(b[3]) * ly + load<T>(b[6]) * lz;
-        const T my = load<T>(b[1]) * lx + load<T>(b[4]) * ly + load<T>(b[7]) * lz;
-        const T mz = load<T>(b[2]) * lx + load<T>(b[5]) * ly + load<T>(b[8]) * lz;
-        px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
-        py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
-        pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
+        vertex.add(f.d_bones + static_cast<std::size_t>(pBones[k]) * Policy::kValues,
+                   load<T>(p + (3 + k) * kLanes));
     };
     // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
     // overlap.
@@ -104,14 +84,14 @@ KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_
         for (std::uint32_t k = 0; k < slotCount; ++k)
             slot(k);
     }
-    return {px, py, pz};
+    return vertex.posed();
 }
 
 // Vertices v on of a run's block into the frame's positions and the packed ones.
-template <class T>
+template <class Policy, class T>
 KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
                           const std::uint32_t* pBones, std::uint32_t slotCount) {
-    const Point<T> posed = poseLanes<T>(f, p, pBones, slotCount);
+    const Point<T> posed = poseLanes<Policy, T>(f, p, pBones, slotCount);
     store(f.d_positions[0] + v, posed.x);
     store(f.d_positions[1] + v, posed.y);
     store(f.d_positions[2] + v, posed.z);
@@ -119,24 +99,24 @@ KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
 }
 
 // One run's vertices, V's lanes at a time.
-template <class V>
+template <class V, class Policy>
 KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const kroSkinTable::Run& run = f.d_runs[index];
+    constexpr std::uint32_t lanes = kLanes;
+    const kroSkinKernels::Run& run = f.d_runs[index];
     const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
     const std::uint32_t slotCount = run.d_slotCount;
     const std::uint32_t stride = (3 + slotCount) * lanes;
     const float* p = f.d_blocks + run.d_blockBegin;
     if (run.d_count < lanes) {
         for (std::uint32_t i = 0; i < run.d_count; ++i)
-            skinLanes<float>(f, p + i, run.d_first + i, pBones, slotCount);
+            skinLanes<Policy, float>(f, p + i, run.d_first + i, pBones, slotCount);
         return;
     }
     const std::uint32_t blocks = (run.d_count + lanes - 1) / lanes;
     for (std::uint32_t j = 0; j < blocks; ++j, p += stride) {
         const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
         for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-            skinLanes<V>(f, p + i, v + i, pBones, slotCount);
+            skinLanes<Policy, V>(f, p + i, v + i, pBones, slotCount);
     }
 }
 
@@ -293,16 +273,16 @@ KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_
 // that holds some of them, so up to kLanes - 1 vertices on either side are written too (with
 // their own positions), which pOut must have room for. Those in [ownFirst, ownEnd) go into the
 // packed positions as well (through Stores), and only those.
-template <class V, class Stores>
+template <class V, class Policy, class Stores>
 KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end,
                           float* const* pOut, std::ptrdiff_t outBase, std::uint32_t ownFirst,
                           std::uint32_t ownEnd) {
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const kroSkinTable::Run* pRuns = f.d_runs;
+    constexpr std::uint32_t lanes = kLanes;
+    const kroSkinKernels::Run* pRuns = f.d_runs;
     std::size_t r = static_cast<std::size_t>(
         std::upper_bound(
             pRuns, pRuns + f.d_runCount, first,
-            [](std::uint32_t v, const kroSkinTable::Run& run) { return v < run.d_first; }) -
+            [](std::uint32_t v, const kroSkinKernels::Run& run) { return v < run.d_first; }) -
         pRuns - 1);
     const auto put = [&](const auto& posed, std::uint32_t v) __attribute__((always_inline)) {
         using T = std::decay_t<decltype(posed.x)>;
@@ -323,13 +303,13 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
         }
     };
     for (; r < f.d_runCount && pRuns[r].d_first < end; ++r) {
-        const kroSkinTable::Run& run = pRuns[r];
+        const kroSkinKernels::Run& run = pRuns[r];
         const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
         const std::uint32_t slotCount = run.d_slotCount;
         const float* p = f.d_blocks + run.d_blockBegin;
         if (run.d_count < lanes) {
             for (std::uint32_t i = 0; i < run.d_count; ++i)
-                put(poseLanes<float>(f, p + i, pBones, slotCount), run.d_first + i);
+                put(poseLanes<Policy, float>(f, p + i, pBones, slotCount), run.d_first + i);
             continue;
         }
         const std::uint32_t stride = (3 + slotCount) * lanes;
@@ -338,16 +318,43 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
         for (std::uint32_t j = from / lanes; j * lanes < to; ++j) {
             const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
             for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-                put(poseLanes<V>(f, p + j * stride + i, pBones, slotCount), v + i);
+                put(poseLanes<Policy, V>(f, p + j * stride + i, pBones, slotCount), v + i);
         }
     }
 }
 
-// The steps of skinRun, tubeFaces and tubeSums as a kernel set hands them to the table, for the
-// sets of 4-float vectors, whose functions need no target of their own (AVX2's do).
-template <class V>
+// Any other mesh's faces [first, end), each (a, b, c) as (c - b) × (a - b) from the posed
+// positions, as storeFace makes a tube's.
+KRO_INLINE void meshFaces(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    const float* const* p = f.d_positions;
+    for (std::uint32_t i = first; i < end; ++i) {
+        const std::uint32_t a = f.d_meshFaces[i][0];
+        const std::uint32_t b = f.d_meshFaces[i][1];
+        const std::uint32_t c = f.d_meshFaces[i][2];
+        storeFace(f.d_faces, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
+                  p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
+    }
+}
+
+// Any other mesh's sums of vertices [first, end): each vertex's faces in the order of the
+// elements.
+KRO_INLINE void meshSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t v = first; v < end; ++v) {
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        for (std::uint32_t j = f.d_faceStart[v]; j < f.d_faceStart[v + 1]; ++j) {
+            for (int i = 0; i < 3; ++i)
+                sum[i] = sum[i] + f.d_faces[i][f.d_faceList[j]];
+        }
+        for (int i = 0; i < 3; ++i)
+            f.d_sums[i][v] = sum[i];
+    }
+}
+
+// The steps as a kernel set hands them to the table, for the sets of 4-float vectors, whose
+// functions need no target of their own (AVX2's do).
+template <class V, class Policy>
 void skinRunKernel(const Frame& f, std::size_t run) {
-    skinRun<V>(f, run);
+    skinRun<V, Policy>(f, run);
 }
 template <class V>
 void tubeFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
@@ -357,6 +364,23 @@ void tubeFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
 template <class V>
 void tubeSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
     tubeSums<V>(f, first, end);
+}
+inline void meshFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    meshFaces(f, first, end);
+}
+inline void meshSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    meshSums(f, first, end);
+}
+
+// A kernel set's kernels for every method: Make<Policy>::kernels() for each policy, in
+// kroSkinMethod's order. A constant expression, so that the set is ready before any code runs.
+template <template <class> class Make, class... Policies>
+constexpr kroSkinKernels::MethodKernels kernelsOfEach(kroSkinPolicyList<Policies...>) {
+    return {{Make<Policies>::kernels()...}};
+}
+template <template <class> class Make>
+constexpr kroSkinKernels::MethodKernels kernelsOfEach() {
+    return kernelsOfEach<Make>(kroSkinPolicies{});
 }
 
 // A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)
@@ -368,7 +392,7 @@ void tubeSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
 // and the last strip. A window's strip slots keep their last float zero, and the float before
 // the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals;
 // the packed positions go through Stores (see CachedStores), as the normals should.
-template <class V, class Stores, class Normalise>
+template <class V, class Policy, class Stores, class Normalise>
 KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t firstRing,
                           std::uint32_t endRing, const Normalise& normalise) {
     const std::uint32_t ringSize = f.d_ringSize;
@@ -390,7 +414,8 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
         const std::uint32_t vertexBase = g0 * ringSize;
         // Ring g1 is the next block's, posed here: packed here too when it is this chunk's.
         const std::uint32_t packedEnd = g1 < endRing ? posedEnd : vertexBase + own;
-        poseRange<V, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase, packedEnd);
+        poseRange<V, Policy, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase,
+                                     packedEnd);
 
         // Strip g is in slot g - g0 + 1.
         if (first) {

@@ -30,6 +30,14 @@ using v8df = double __attribute__((vector_size(64)));
 using v4di = std::int64_t __attribute__((vector_size(32)));
 using v8di = std::int64_t __attribute__((vector_size(64)));
 
+// T's lanes of vertices, as x, y and z.
+template <class T>
+struct Point {
+    T x;
+    T y;
+    T z;
+};
+
 template <class T>
 struct Lanes {
     static constexpr std::uint32_t kCount = sizeof(T) / sizeof(float);

@@ -77,8 +77,9 @@ void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
 }
 
+template <class Policy>
 __attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
-    skinRun<v8sf>(f, run);
+    skinRun<v8sf, Policy>(f, run);
 }
 __attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t first,
                                                    std::uint32_t end) {
@@ -263,12 +264,14 @@ struct NormaliseBlockSse2 {
     }
 };
 
+template <class Policy>
 void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
                    std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v4sf, StreamingStores>(f, w, first, end, NormaliseBlockSse2<StreamingStores>{});
+        tubeChunk<v4sf, Policy, StreamingStores>(f, w, first, end,
+                                                 NormaliseBlockSse2<StreamingStores>{});
     else
-        tubeChunk<v4sf, CachedStores>(f, w, first, end, NormaliseBlockSse2<CachedStores>{});
+        tubeChunk<v4sf, Policy, CachedStores>(f, w, first, end, NormaliseBlockSse2<CachedStores>{});
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
@@ -279,22 +282,43 @@ normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
     normaliseLanesAvx2<Stores>(pSums, pPacked, count);
 }
 
+template <class Policy>
 __attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
                                                    std::uint32_t first, std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v8sf, StreamingStores>(f, w, first, end, normaliseBlockAvx2<StreamingStores>);
+        tubeChunk<v8sf, Policy, StreamingStores>(f, w, first, end,
+                                                 normaliseBlockAvx2<StreamingStores>);
     else
-        tubeChunk<v8sf, CachedStores>(f, w, first, end, normaliseBlockAvx2<CachedStores>);
+        tubeChunk<v8sf, Policy, CachedStores>(f, w, first, end, normaliseBlockAvx2<CachedStores>);
 }
 
+template <class Policy>
+struct Sse2Kernels {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunKernel<v4sf, Policy>,
+                tubeFacesKernel<v4sf>,
+                tubeSumsKernel<v4sf>,
+                meshFacesKernel,
+                meshSumsKernel,
+                normaliseSse2,
+                tubeChunkSse2<Policy>};
+    }
+};
+
+template <class Policy>
+struct Avx2Kernels {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunAvx2<Policy>, tubeFacesAvx2, tubeSumsAvx2,         meshFacesKernel,
+                meshSumsKernel,      normaliseAvx2, tubeChunkAvx2<Policy>};
+    }
+};
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kSse2{
-    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseSse2, tubeChunkSse2};
-const kroSkinKernels::Kernels kroSkinKernels::kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2,
-                                                    normaliseAvx2, tubeChunkAvx2};
+const kroSkinKernels::MethodKernels kroSkinKernels::kSse2 = kernelsOfEach<Sse2Kernels>();
+const kroSkinKernels::MethodKernels kroSkinKernels::kAvx2 = kernelsOfEach<Avx2Kernels>();
 
 bool kroSkinKernels::machineHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
+    // Initialised here too: the benchmarks ask while the program's constructors run.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }

@@ -86,7 +86,7 @@ TEST(kroSkinBits, EveryPresetAndPoseGivesTheTabledBitsWithEveryKernelSet) {
         const std::unique_ptr<kroTentacle> pTentacle = kroPresets[p].build(nullptr);
         for (int q = 0; q < kPoseCount; ++q) {
             pose(*pTentacle, q);
-            for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
+            for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
                 if (!kroSkinTable::hasSimd(simd))
                     continue;
                 kroSkinTable::useSimd(simd);

@@ -63,7 +63,7 @@ void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
     std::vector<float> expectedNormals;
     kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
     const kroSkinTable::Simd before = kroSkinTable::simd();
-    for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
+    for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
         if (!kroSkinTable::hasSimd(simd))
             continue;
         kroSkinTable::useSimd(simd);
