@@ -11,8 +11,8 @@
 // What the skinning table hands its kernels and gets back from them: the frame as plain arrays
 // and pointers, and a set of kernels for one instruction set as plain functions. The kernels
 // are written once over a vector type and a blend policy (bones/kroSkinSteps.h); each set
-// compiles them for its own machine in a source of its own, and the table of kernel sets
-// (bones/kroSkinTable.cpp) lists them. Nothing here knows the table.
+// compiles them for its own machine in a header of its own, and the table of kernel sets
+// (bones/kroSkinSets.h) lists them. Nothing here knows the skinning table.
 namespace kroSkinKernels {
 
 // The vertices of a block of a run, and the lanes of every bone value: the widest vector.
@@ -106,17 +106,6 @@ struct Kernels {
     // A tube whose seams lie within rings, rings [first, end) from posing to normals.
     void (*d_tubeChunk)(const Frame&, const Window&, std::uint32_t, std::uint32_t);
 };
-
-// A set's kernels for each method, in kroSkinMethod's order.
-using MethodKernels = std::array<Kernels, kroSkinMethodCount>;
-
-// What each kernel source gives the table. Only the sources of this machine's processor are
-// built; the table names the others without using them.
-extern const MethodKernels kPortable; // bones/kroSkinPortable.cpp, every machine
-extern const MethodKernels kSse2;     // bones/kroSkinX86.cpp
-extern const MethodKernels kAvx2;     // bones/kroSkinX86.cpp
-bool machineHasAvx2();
-extern const MethodKernels kNeon; // bones/kroSkinArm64.cpp
 
 } // namespace kroSkinKernels
 

@@ -6,6 +6,7 @@
 #include "bones/kroSkinVector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -372,15 +373,12 @@ inline void meshSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t en
     meshSums(f, first, end);
 }
 
-// A kernel set's kernels for every method: Make<Policy>::kernels() for each policy, in
-// kroSkinMethod's order. A constant expression, so that the set is ready before any code runs.
+// A kernel set's kernels for each policy of a list, in its order: Make<Policy>::kernels() for
+// each. A constant expression, so that the set is ready before any code runs.
 template <template <class> class Make, class... Policies>
-constexpr kroSkinKernels::MethodKernels kernelsOfEach(kroSkinPolicyList<Policies...>) {
+constexpr std::array<kroSkinKernels::Kernels, sizeof...(Policies)>
+kernelsOfEach(kroSkinPolicyList<Policies...>) {
     return {{Make<Policies>::kernels()...}};
-}
-template <template <class> class Make>
-constexpr kroSkinKernels::MethodKernels kernelsOfEach() {
-    return kernelsOfEach<Make>(kroSkinPolicies{});
 }
 
 // A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)

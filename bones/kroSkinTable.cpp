@@ -2,7 +2,7 @@
 
 #include "bones/kroSkinKernels.h"
 #include "bones/kroSkinPolicies.h"
-#include "bones/kroSkinSteps.h"
+#include "bones/kroSkinSets.h"
 
 #include "math/kroAssert.h"
 #include "math/kroQuat.h"
@@ -134,44 +134,21 @@ kroSkinTable::kroSkinTable() = default;
 kroSkinTable::~kroSkinTable() = default;
 
 namespace {
-#if KRO_SKIN_X86
-#define KRO_SKIN_ON_X86(built) built
-#else
-#define KRO_SKIN_ON_X86(built) nullptr
-#endif
-#if KRO_SKIN_ARM64
-#define KRO_SKIN_ON_ARM64(built) built
-#else
-#define KRO_SKIN_ON_ARM64(built) nullptr
-#endif
+// The table of kernel sets, each with its kernels for every method.
+using Sets = kroSkinSets<kroSkinPolicies>;
+static_assert(kroSkinPolicies::kMaxValues <= kroSkinTable::kMaxFrameValues,
+              "room for every method's frame values");
 
-// A row of the table of kernel sets.
-struct KernelSet {
-    const char* d_name;                             // as TARVIK_SIMD spells it
-    const kroSkinKernels::MethodKernels* d_kernels; // null where this build leaves it out
-    bool (*d_machineHas)();                         // null: every machine of the build has it
-};
-
-// The kernel sets, the fastest last, so that the last one this machine can run is its best.
-constexpr KernelSet kKernelSets[] = {
-    {"portable", &kroSkinKernels::kPortable, nullptr},
-    {"sse2", KRO_SKIN_ON_X86(&kroSkinKernels::kSse2), nullptr},
-    {"avx2", KRO_SKIN_ON_X86(&kroSkinKernels::kAvx2),
-     KRO_SKIN_ON_X86(&kroSkinKernels::machineHasAvx2)},
-    {"neon", KRO_SKIN_ON_ARM64(&kroSkinKernels::kNeon), nullptr},
-};
-constexpr int kKernelSetCount = static_cast<int>(std::size(kKernelSets));
-
-const KernelSet& rowOf(kroSkinTable::Simd simd) {
+int rowOf(kroSkinTable::Simd simd) {
     const int row = static_cast<int>(simd);
-    KRO_ASSERT(row >= 0 && row < kKernelSetCount);
-    return kKernelSets[row];
+    KRO_ASSERT(row >= 0 && row < Sets::kCount);
+    return row;
 }
 
 // The names of every set, for a warning.
 std::string setNames() {
     std::string names;
-    for (const KernelSet& set : kKernelSets)
+    for (const auto& set : Sets::kRows)
         names += (names.empty() ? "" : ", ") + std::string(set.d_name);
     return names;
 }
@@ -180,7 +157,7 @@ std::string setNames() {
 const std::vector<kroSkinTable::Simd>& kroSkinTable::simds() {
     static const std::vector<Simd> all = [] {
         std::vector<Simd> rows;
-        for (int row = 0; row < kKernelSetCount; ++row)
+        for (int row = 0; row < Sets::kCount; ++row)
             rows.push_back(static_cast<Simd>(row));
         return rows;
     }();
@@ -188,12 +165,11 @@ const std::vector<kroSkinTable::Simd>& kroSkinTable::simds() {
 }
 
 bool kroSkinTable::hasSimd(Simd simd) {
-    const KernelSet& set = rowOf(simd);
-    return set.d_kernels && (!set.d_machineHas || set.d_machineHas());
+    return Sets::runs(rowOf(simd));
 }
 
 kroSkinTable::Simd kroSkinTable::bestSimd() {
-    for (int row = kKernelSetCount - 1; row > 0; --row) {
+    for (int row = Sets::kCount - 1; row > 0; --row) {
         if (hasSimd(static_cast<Simd>(row)))
             return static_cast<Simd>(row);
     }
@@ -201,7 +177,7 @@ kroSkinTable::Simd kroSkinTable::bestSimd() {
 }
 
 const char* kroSkinTable::simdName(Simd simd) {
-    return rowOf(simd).d_name;
+    return Sets::kRows[rowOf(simd)].d_name;
 }
 
 kroSkinTable::Simd kroSkinTable::simdFromText(const char* pText) {
@@ -544,12 +520,21 @@ void withPolicyOf(kroSkinMethod method, kroSkinPolicyList<Policies...>, const F&
 
 void kroSkinTable::skin(const Bones& bones, kroSkinMethod method, float* pPositions,
                         float* pNormals, int threads) const {
+    const auto& kernels = Sets::kRows[static_cast<int>(simd())].d_kernels;
+    withPolicyOf(method, kroSkinPolicies{}, [&](auto policy) {
+        using Policy = decltype(policy);
+        const Blend blend{Policy::kValues, Policy::frameValues,
+                          &kernels[static_cast<size_t>(method)]};
+        skinWith(bones, blend, pPositions, pNormals, threads);
+    });
+}
+
+void kroSkinTable::skinWith(const Bones& bones, const Blend& blend, float* pPositions,
+                            float* pNormals, int threads) const {
     KRO_ASSERT(bones.size() == d_boneCount);
-    withPolicyOf(method, kroSkinPolicies{},
-                 [&](auto policy) { poseBones<decltype(policy)>(bones); });
+    poseBones(bones, blend);
     const Frame f = frame(pPositions, pNormals, threads);
-    const Kernels& k =
-        (*kKernelSets[static_cast<int>(simd())].d_kernels)[static_cast<size_t>(method)];
+    const Kernels& k = *blend.d_kernels;
     if (d_blockRings > 0) {
         skinChunks(k, f, threads);
         return;
@@ -571,9 +556,12 @@ void kroSkinTable::skin(const Bones& bones, kroSkinMethod method, float* pPositi
     });
 }
 
-template <class Policy>
-void kroSkinTable::poseBones(const Bones& bones) const {
-    static_assert(Policy::kValues <= kroSkinPolicies::kMaxValues, "room for every policy");
+void kroSkinTable::poseBones(const Bones& bones, const Blend& blend) const {
+    KRO_ASSERT(blend.d_values > 0 && blend.d_values <= kMaxFrameValues);
+    const size_t valueCount = static_cast<size_t>(blend.d_values);
+    // Only a blend with more values than any method's grows the storage, once.
+    if (d_frames.size() < d_boneCount * valueCount)
+        d_frames.resize(d_boneCount * valueCount);
     kroSkinKernels::BonePose pose{};
     for (size_t b = 0; b < bones.size(); ++b) {
         const kroBoneSystem::BoneInfo& bone = *bones[b];
@@ -583,10 +571,10 @@ void kroSkinTable::poseBones(const Bones& bones) const {
         pose.d_rotation.getMatrix(pose.d_matrix, true);
         for (int i = 0; i < 3; ++i)
             pose.d_restStart[i] = bone.d_start.d_array[i];
-        float values[Policy::kValues];
-        Policy::frameValues(pose, values);
-        kroSkinKernels::BoneValue* pValues = d_frames.data() + b * Policy::kValues;
-        for (int i = 0; i < Policy::kValues; ++i)
+        float values[kMaxFrameValues];
+        blend.d_frameValues(pose, values);
+        kroSkinKernels::BoneValue* pValues = d_frames.data() + b * valueCount;
+        for (size_t i = 0; i < valueCount; ++i)
             std::fill_n(pValues[i].d_lanes, kLanes, values[i]);
         const float* m = pose.d_matrix;
         const float length = bone.d_length;

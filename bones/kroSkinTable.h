@@ -50,6 +50,19 @@ public:
     void skin(const Bones& bones, kroSkinMethod method, float* pPositions, float* pNormals,
               int threads) const;
 
+    // A blend of the caller's own, as a policy gives it (see bones/kroSkinPolicies.h): a bone's
+    // frame values, their number, and kernels compiled for the policy (a test's, with a policy
+    // of its own).
+    static constexpr int kMaxFrameValues = 64;
+    struct Blend {
+        int d_values;
+        void (*d_frameValues)(const kroSkinKernels::BonePose&, float*);
+        const kroSkinKernels::Kernels* d_kernels;
+    };
+    // Skins as skin does, with the blend's frame values and kernels.
+    void skinWith(const Bones& bones, const Blend& blend, float* pPositions, float* pNormals,
+                  int threads) const;
+
     // Left to itself, skinning gives each thread at least this many vertices, so that every
     // preset of the demo stays on one thread: each thread more waits at each of the frame's
     // steps for the slowest, which on a machine busy with other work costs more than a small
@@ -115,9 +128,8 @@ private:
         return d_ringSize + 1 + static_cast<size_t>(d_rings) * d_ringSize;
     }
 
-    // The steps of skin. The frame values of every bone, as Policy makes them.
-    template <class Policy>
-    void poseBones(const Bones& bones) const;
+    // The steps of skin. The frame values of every bone, as the blend makes them.
+    void poseBones(const Bones& bones, const Blend& blend) const;
     Frame frame(float* pPositions, float* pNormals, int threads) const;
     // A tube whose seams lie within rings: every step at once, chunk of rings by chunk.
     void skinChunks(const Kernels& k, const Frame& f, int threads) const;

@@ -1,9 +1,14 @@
+#ifndef KRO_SKIN_PORTABLE_H
+#define KRO_SKIN_PORTABLE_H
+
 #include "bones/kroSkinKernels.h"
 #include "bones/kroSkinSteps.h"
 #include "bones/kroSkinVector.h"
 
-// The kernels of every machine: 4-float vectors of the compiler's own choosing (SSE2 on x86-64,
-// NEON on arm64) and the exact normalisation in double vectors.
+#include <cstdint>
+
+// The kernel set of every machine, for any blend policy: 4-float vectors of the compiler's own
+// choosing (SSE2 on x86-64, NEON on arm64) and the exact normalisation in double vectors.
 
 namespace {
 struct NormaliseExactly {
@@ -13,7 +18,7 @@ struct NormaliseExactly {
     }
 };
 
-void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
+inline void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
 }
 template <class Policy>
@@ -26,7 +31,7 @@ void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uin
 }
 
 template <class Policy>
-struct PortableKernels {
+struct kroSkinPortable {
     static constexpr kroSkinKernels::Kernels kernels() {
         return {skinRunKernel<v4sf, Policy>,
                 tubeFacesKernel<v4sf>,
@@ -39,4 +44,4 @@ struct PortableKernels {
 };
 } // namespace
 
-const kroSkinKernels::MethodKernels kroSkinKernels::kPortable = kernelsOfEach<PortableKernels>();
+#endif
