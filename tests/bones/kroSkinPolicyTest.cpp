@@ -177,7 +177,7 @@ void expectPolicyBits(const kroBoneSystem& mesh, const kroSeams& seams,
         }
     }
     if (!skipped.empty())
-        std::printf("this machine lacks, so skipped:%s\n", skipped.c_str());
+        std::printf("skipped, as this build or machine lacks them:%s\n", skipped.c_str());
 }
 } // namespace
 
@@ -242,5 +242,31 @@ TEST(kroSkinPolicy, AnotherPolicyGivesItsOwnScalarBitsOnEveryKernelSetAndThreadC
         mesh.releaseBindings();
         twist(mesh);
         expectPolicyBits(mesh, {{0, kColumns - 1}}, {1, 3});
+    }
+}
+
+// A set that is no row of the table, and a blend with no frame values or more than a bone has
+// room for, stop the program rather than read past the tables.
+TEST(kroSkinPolicyDeathTest, ASetOutsideTheTableOrABlendOfTooManyValuesStopsTheProgram) {
+    const auto outside = static_cast<kroSkinTable::Simd>(kroSkinTable::simds().size());
+    EXPECT_DEATH(kroSkinTable::simdName(outside), "row < Sets::kCount");
+    EXPECT_DEATH(kroSkinTable::useSimd(outside), "row < Sets::kCount");
+
+    kroTestMesh mesh;
+    mesh.addChain({1.0f});
+    mesh.addVertex(0.0f, 0.0f, 0.5f);
+    mesh.link(0, 0, 1.0f);
+    kroSkinTable::Bones bones;
+    bones.push_back(std::make_unique<kroBoneSystem::BoneInfo>(*mesh.getBone(0)));
+    kroSkinTable table;
+    table.build({*mesh.getVertex(0)}, bones, {}, {});
+    std::vector<float> positions(4);
+    std::vector<float> normals(4);
+    for (int values : {0, kroSkinTable::kMaxFrameValues + 1}) {
+        const kroSkinTable::Blend blend{values, FirstBoneRigid::frameValues,
+                                        &Sets::kRows[0].d_kernels[0]};
+        EXPECT_DEATH(table.skinWith(bones, blend, positions.data(), normals.data(), 1),
+                     "blend.d_values <= kMaxFrameValues")
+            << values << " values";
     }
 }
