@@ -12,11 +12,12 @@
 // register. Every lane does the float steps of the one-vertex code in the same order (no fused
 // multiply-add: -ffp-contract=off), so every width gives the same bits.
 //
-// Everything here is always inlined into the kernels of the file that includes it and lives in
-// an anonymous namespace: each source compiles its own copies for its own instruction set, and
-// the linker can never take one built for AVX2 where another was meant. Nothing here crosses a
-// call, so GCC's note that 32-byte vectors pass differently without AVX does not concern it
-// (-Wno-psabi for the kernels' sources).
+// Everything here is always inlined into the kernel that uses it, compiled there for that
+// kernel's instruction set, and lives in an anonymous namespace: each source that compiles
+// kernels (the skinning table, a test) has its own copies, and the linker can never take one
+// built for AVX2 where another was meant. Nothing here crosses a call, so GCC's note that
+// 32-byte vectors pass differently without AVX does not concern it (-Wno-psabi for the sources
+// that compile kernels).
 
 #define KRO_INLINE inline __attribute__((always_inline))
 
