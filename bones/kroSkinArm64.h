@@ -122,9 +122,9 @@ inline void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end
                        f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
 }
 template <class Policy>
-void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window* pWindows, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf, Policy, CachedStores>(f, w, first, end, normaliseBlockNeon);
+    tubeChunk<v4sf, Policy, CachedStores>(f, pWindows, first, end, normaliseBlockNeon);
 }
 
 template <class Policy>

@@ -86,8 +86,9 @@ struct Frame {
     bool d_streamOutput;
 };
 
-// One thread's storage for a tube's blocks of rings (see tubeChunk in bones/kroSkinSteps.h): x,
-// y and z arrays of positions, A and B faces and sums.
+// Storage for a tube's blocks of rings (see tubeChunk in bones/kroSkinSteps.h), two for each
+// thread, which its blocks take in turns: x, y and z arrays of positions, A and B faces and
+// sums.
 struct Window {
     float* d_positions[3];
     float* d_facesA[3];
@@ -103,8 +104,9 @@ struct Kernels {
     void (*d_meshFaces)(const Frame&, std::uint32_t, std::uint32_t); // faces [first, end)
     void (*d_meshSums)(const Frame&, std::uint32_t, std::uint32_t);  // vertices [first, end)
     void (*d_normalise)(const Frame&, std::uint32_t, std::uint32_t); // vertices [first, end)
-    // A tube whose seams lie within rings, rings [first, end) from posing to normals.
-    void (*d_tubeChunk)(const Frame&, const Window&, std::uint32_t, std::uint32_t);
+    // A tube whose seams lie within rings, rings [first, end) from posing to normals, through
+    // a thread's two windows.
+    void (*d_tubeChunk)(const Frame&, const Window*, std::uint32_t, std::uint32_t);
 };
 
 } // namespace kroSkinKernels

@@ -42,18 +42,18 @@ struct kroSkinLinearBlend {
         // One bone's frame values, and its factor in each lane. The rotation goes through the
         // same float expressions as kroQuat::rotatePoint.
         KRO_INLINE void add(const kroSkinKernels::BoneValue* b, const T& factor) {
-            const T lx = d_rest.x - load<T>(b[kStart].d_lanes);
-            const T ly = d_rest.y - load<T>(b[kStart + 1].d_lanes);
-            const T lz = d_rest.z - load<T>(b[kStart + 2].d_lanes);
-            const T mx = load<T>(b[0].d_lanes) * lx + load<T>(b[3].d_lanes) * ly +
-                         load<T>(b[6].d_lanes) * lz;
-            const T my = load<T>(b[1].d_lanes) * lx + load<T>(b[4].d_lanes) * ly +
-                         load<T>(b[7].d_lanes) * lz;
-            const T mz = load<T>(b[2].d_lanes) * lx + load<T>(b[5].d_lanes) * ly +
-                         load<T>(b[8].d_lanes) * lz;
-            d_posed.x = d_posed.x + ((mx - lx) + load<T>(b[kMoved].d_lanes)) * factor;
-            d_posed.y = d_posed.y + ((my - ly) + load<T>(b[kMoved + 1].d_lanes)) * factor;
-            d_posed.z = d_posed.z + ((mz - lz) + load<T>(b[kMoved + 2].d_lanes)) * factor;
+            const T lx = d_rest.x - loadRepeated<T>(b[kStart].d_lanes);
+            const T ly = d_rest.y - loadRepeated<T>(b[kStart + 1].d_lanes);
+            const T lz = d_rest.z - loadRepeated<T>(b[kStart + 2].d_lanes);
+            const T mx = loadRepeated<T>(b[0].d_lanes) * lx + loadRepeated<T>(b[3].d_lanes) * ly +
+                         loadRepeated<T>(b[6].d_lanes) * lz;
+            const T my = loadRepeated<T>(b[1].d_lanes) * lx + loadRepeated<T>(b[4].d_lanes) * ly +
+                         loadRepeated<T>(b[7].d_lanes) * lz;
+            const T mz = loadRepeated<T>(b[2].d_lanes) * lx + loadRepeated<T>(b[5].d_lanes) * ly +
+                         loadRepeated<T>(b[8].d_lanes) * lz;
+            d_posed.x = d_posed.x + ((mx - lx) + loadRepeated<T>(b[kMoved].d_lanes)) * factor;
+            d_posed.y = d_posed.y + ((my - ly) + loadRepeated<T>(b[kMoved + 1].d_lanes)) * factor;
+            d_posed.z = d_posed.z + ((mz - lz) + loadRepeated<T>(b[kMoved + 2].d_lanes)) * factor;
         }
 
         KRO_INLINE Point<T> posed() const { return d_posed; }

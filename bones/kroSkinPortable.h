@@ -22,10 +22,10 @@ inline void normalisePortable(const Frame& f, std::uint32_t first, std::uint32_t
     normaliseRange<v4sf>(f, first, end, NormaliseExactly{});
 }
 template <class Policy>
-void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+void tubeChunkPortable(const Frame& f, const kroSkinKernels::Window* pWindows, std::uint32_t first,
                        std::uint32_t end) {
     tubeChunk<v4sf, Policy, CachedStores>(
-        f, w, first, end,
+        f, pWindows, first, end,
         [](const float* const* pSums, float* pPacked, std::uint32_t count) __attribute__((
             always_inline)) { normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseExactly{}); });
 }

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 // The steps of a frame, written once over a vector type V of bones/kroSkinVector.h and, where
@@ -38,7 +37,7 @@ KRO_INLINE void forBlocks(std::uint32_t first, std::uint32_t end, const F& f) {
         if (i < end)
             f(V{}, end - width);
     } else if constexpr (width > 4) {
-        forBlocks<v4sf>(first, end, f);
+        forBlocks<typename Half<V>::Type>(first, end, f);
     } else {
         for (std::uint32_t i = first; i < end; ++i)
             f(0.0f, i);
@@ -61,16 +60,31 @@ KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
     return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
 }
 
-// T's lanes of a run's block, from its lane p points at: the rest position, blended with its
-// slots' bones in chain order as Policy blends them.
+// T's lanes of a run's block data from p on; a vector of more lanes than a block takes the
+// rest from the next block, stride floats on.
+template <class T>
+KRO_INLINE T loadBlock(const float* p, std::uint32_t stride) {
+    if constexpr (Lanes<T>::kCount <= kLanes) {
+        return load<T>(p);
+    } else {
+        static_assert(Lanes<T>::kCount == 2 * kLanes, "two blocks at most");
+        using H = typename Half<T>::Type;
+        return joined(load<H>(p), load<H>(p + stride));
+    }
+}
+
+// T's lanes of a run's block, from its lane p points at (and of the next, stride floats on,
+// for a vector wider than a block): the rest position, blended with its slots' bones in chain
+// order as Policy blends them.
 template <class Policy, class T>
-KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_t* pBones,
-                              std::uint32_t slotCount) {
-    typename Policy::template Vertex<T> vertex(
-        {load<T>(p), load<T>(p + kLanes), load<T>(p + 2 * kLanes)});
+KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, std::uint32_t stride,
+                              const std::uint32_t* pBones, std::uint32_t slotCount) {
+    typename Policy::template Vertex<T> vertex({loadBlock<T>(p, stride),
+                                                loadBlock<T>(p + kLanes, stride),
+                                                loadBlock<T>(p + 2 * kLanes, stride)});
     const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
         vertex.add(f.d_bones + static_cast<std::size_t>(pBones[k]) * Policy::kValues,
-                   load<T>(p + (3 + k) * kLanes));
+                   loadBlock<T>(p + (3 + k) * kLanes, stride));
     };
     // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
     // overlap.
@@ -88,21 +102,35 @@ KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_
     return vertex.posed();
 }
 
-// Vertices v on of a run's block into the frame's positions and the packed ones.
+// Vertices v on of a run's block (and the next) into the frame's positions and the packed ones.
 template <class Policy, class T>
-KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
+KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t stride, std::uint32_t v,
                           const std::uint32_t* pBones, std::uint32_t slotCount) {
-    const Point<T> posed = poseLanes<Policy, T>(f, p, pBones, slotCount);
+    const Point<T> posed = poseLanes<Policy, T>(f, p, stride, pBones, slotCount);
     store(f.d_positions[0] + v, posed.x);
     store(f.d_positions[1] + v, posed.y);
     store(f.d_positions[2] + v, posed.z);
     storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y, posed.z);
 }
 
-// One run's vertices, V's lanes at a time.
+// The narrower of V and a block's lanes.
+template <class V, bool kWider = (Lanes<V>::kCount > kLanes)>
+struct BlockVectorOf {
+    using Type = V;
+};
+template <class V>
+struct BlockVectorOf<V, true> {
+    using Type = typename Half<V>::Type;
+};
+template <class V>
+using BlockVector = typename BlockVectorOf<V>::Type;
+
+// One run's vertices, V's lanes at a time: a vector wider than a block takes two blocks where
+// both are whole, not the last one, which overlaps the one before.
 template <class V, class Policy>
 KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
     constexpr std::uint32_t lanes = kLanes;
+    using B = BlockVector<V>;
     const kroSkinKernels::Run& run = f.d_runs[index];
     const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
     const std::uint32_t slotCount = run.d_slotCount;
@@ -110,14 +138,19 @@ KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
     const float* p = f.d_blocks + run.d_blockBegin;
     if (run.d_count < lanes) {
         for (std::uint32_t i = 0; i < run.d_count; ++i)
-            skinLanes<Policy, float>(f, p + i, run.d_first + i, pBones, slotCount);
+            skinLanes<Policy, float>(f, p + i, stride, run.d_first + i, pBones, slotCount);
         return;
     }
     const std::uint32_t blocks = (run.d_count + lanes - 1) / lanes;
-    for (std::uint32_t j = 0; j < blocks; ++j, p += stride) {
+    std::uint32_t j = 0;
+    if constexpr (Lanes<V>::kCount > lanes) {
+        for (; (j + 2) * lanes <= run.d_count; j += 2, p += 2 * stride)
+            skinLanes<Policy, V>(f, p, stride, run.d_first + j * lanes, pBones, slotCount);
+    }
+    for (; j < blocks; ++j, p += stride) {
         const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
-        for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-            skinLanes<Policy, V>(f, p + i, v + i, pBones, slotCount);
+        for (std::uint32_t i = 0; i < lanes; i += Lanes<B>::kCount)
+            skinLanes<Policy, B>(f, p + i, stride, v + i, pBones, slotCount);
     }
 }
 
@@ -139,17 +172,16 @@ KRO_INLINE Axes<P> offset(P* const* p, std::ptrdiff_t n) {
 // T = (tip, r s, r s+1) of the last ring, stored as its B faces. Every other index (s = S, the
 // strip below the first ring, the A faces of the fan) holds a zero face: a sum that starts at
 // +0 can never be -0, so adding +0 leaves it as it is, and every vertex can add the same six
-// faces. pLo points at ring lo's positions, ring up following it.
+// faces. pLo and pUp point at rings lo's and up's positions.
 template <class V>
-KRO_INLINE void stripFaces(const float* const* pLo, std::uint32_t ringSize, float* const* pA,
-                           float* const* pB) {
+KRO_INLINE void stripFaces(const float* const* pLo, const float* const* pUp, std::uint32_t ringSize,
+                           float* const* pA, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
-    const std::uint32_t up = ringSize;
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
-            const Point<T> up0 = loadPoint<T>(pLo, up + s);
-            const Point<T> up1 = loadPoint<T>(pLo, up + s + 1);
+            const Point<T> up0 = loadPoint<T>(pUp, s);
+            const Point<T> up1 = loadPoint<T>(pUp, s + 1);
             const Point<T> lo0 = loadPoint<T>(pLo, s);
             const Point<T> lo1 = loadPoint<T>(pLo, s + 1);
             storeFace(pA, s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z, up0.x - lo0.x,
@@ -159,13 +191,14 @@ KRO_INLINE void stripFaces(const float* const* pLo, std::uint32_t ringSize, floa
         });
 }
 
-// The fan: pLast points at the last ring's positions, the tip following it.
+// The fan: pLast points at the last ring's positions, pTip at the tip's.
 template <class V>
-KRO_INLINE void fanFaces(const float* const* pLast, std::uint32_t ringSize, float* const* pB) {
+KRO_INLINE void fanFaces(const float* const* pLast, const float* const* pTip,
+                         std::uint32_t ringSize, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
-    const float tipX = pLast[0][ringSize];
-    const float tipY = pLast[1][ringSize];
-    const float tipZ = pLast[2][ringSize];
+    const float tipX = pTip[0][0];
+    const float tipY = pTip[1][0];
+    const float tipZ = pTip[2][0];
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -182,10 +215,11 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(g) * ringSize;
     const Axes<const float> pLo = offset<const float>(f.d_positions, lo);
+    const Axes<const float> pNext = offset<const float>(f.d_positions, lo + ringSize);
     if (g + 1 < f.d_rings)
-        stripFaces<V>(pLo(), ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
+        stripFaces<V>(pLo(), pNext(), ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
     else
-        fanFaces<V>(pLo(), ringSize, offset(f.d_facesB, lo)());
+        fanFaces<V>(pLo(), pNext(), ringSize, offset(f.d_facesB, lo)());
 }
 
 template <class T>
@@ -196,14 +230,14 @@ KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& 
 }
 
 // The sums of ring vertices [first, end), numbered from the first vertex of the ring whose
-// strip pA and pB point at (the strip below it R floats before). Vertex v (side s of ring g)
-// gets, in the order the elements list them, the faces of the strip below as its upper ring
-// (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s, B s), which for
-// the last ring are the fan's (T s-1, T s).
+// strip pA and pB point at, the strip below it at pBelowA and pBelowB, numbered from the same
+// vertex. Vertex v (side s of ring g) gets, in the order the elements list them, the faces of
+// the strip below as its upper ring (A s-1, B s-1, A s), then of the strip above as its lower
+// ring (B s-1, A s, B s), which for the last ring are the fan's (T s-1, T s).
 template <class V>
-KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* const* pSums,
-                         std::uint32_t ringSize, std::uint32_t first, std::uint32_t end) {
-    const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
+KRO_INLINE void ringSums(const float* const* pBelowA, const float* const* pBelowB,
+                         const float* const* pA, const float* const* pB, float* const* pSums,
+                         std::uint32_t first, std::uint32_t end) {
     forBlocks<V>(
         first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -211,9 +245,9 @@ KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* 
             T y = splat<T>(0.0f);
             T z = splat<T>(0.0f);
             const std::ptrdiff_t at = v;
-            addFace(pA, at + below - 1, x, y, z);
-            addFace(pB, at + below - 1, x, y, z);
-            addFace(pA, at + below, x, y, z);
+            addFace(pBelowA, at - 1, x, y, z);
+            addFace(pBelowB, at - 1, x, y, z);
+            addFace(pBelowA, at, x, y, z);
             addFace(pB, at - 1, x, y, z);
             addFace(pA, at, x, y, z);
             addFace(pB, at, x, y, z);
@@ -221,6 +255,14 @@ KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* 
             store(pSums[1] + v, y);
             store(pSums[2] + v, z);
         });
+}
+
+// The same where the strip below is R floats before the strip above, R the ring size.
+template <class V>
+KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* const* pSums,
+                         std::uint32_t ringSize, std::uint32_t first, std::uint32_t end) {
+    const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
+    ringSums<V>(offset(pA, below)(), offset(pB, below)(), pA, pB, pSums, first, end);
 }
 
 // The tip's sum: the fan's faces in order, from its B faces pFan points at.
@@ -279,6 +321,7 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
                           float* const* pOut, std::ptrdiff_t outBase, std::uint32_t ownFirst,
                           std::uint32_t ownEnd) {
     constexpr std::uint32_t lanes = kLanes;
+    using B = BlockVector<V>;
     const kroSkinKernels::Run* pRuns = f.d_runs;
     std::size_t r = static_cast<std::size_t>(
         std::upper_bound(
@@ -308,18 +351,25 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
         const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
         const std::uint32_t slotCount = run.d_slotCount;
         const float* p = f.d_blocks + run.d_blockBegin;
+        const std::uint32_t stride = (3 + slotCount) * lanes;
         if (run.d_count < lanes) {
             for (std::uint32_t i = 0; i < run.d_count; ++i)
-                put(poseLanes<Policy, float>(f, p + i, pBones, slotCount), run.d_first + i);
+                put(poseLanes<Policy, float>(f, p + i, stride, pBones, slotCount), run.d_first + i);
             continue;
         }
-        const std::uint32_t stride = (3 + slotCount) * lanes;
         const std::uint32_t from = first > run.d_first ? first - run.d_first : 0;
         const std::uint32_t to = std::min(end - run.d_first, run.d_count);
-        for (std::uint32_t j = from / lanes; j * lanes < to; ++j) {
+        std::uint32_t j = from / lanes;
+        // Two blocks at a time where both are wanted and whole (see skinRun).
+        if constexpr (Lanes<V>::kCount > lanes) {
+            for (; (j + 1) * lanes < to && (j + 2) * lanes <= run.d_count; j += 2)
+                put(poseLanes<Policy, V>(f, p + j * stride, stride, pBones, slotCount),
+                    run.d_first + j * lanes);
+        }
+        for (; j * lanes < to; ++j) {
             const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
-            for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-                put(poseLanes<Policy, V>(f, p + j * stride + i, pBones, slotCount), v + i);
+            for (std::uint32_t i = 0; i < lanes; i += Lanes<B>::kCount)
+                put(poseLanes<Policy, B>(f, p + j * stride + i, stride, pBones, slotCount), v + i);
         }
     }
 }
@@ -382,30 +432,37 @@ kernelsOfEach(kroSkinPolicyList<Policies...>) {
 }
 
 // A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)
-// from posing to normals, block of rings by block of rings through one thread's window, so that
-// a block's posed positions, faces and sums are still in the cache when its normals are made,
-// and every output is written once. The window holds, for a block of rings [g0, g1), the
+// from posing to normals, block of rings by block of rings through one thread's two windows, so
+// that a block's posed positions, faces and sums are still in the cache when its normals are
+// made, and every output is written once. A window holds, for a block of rings [g0, g1), the
 // positions of rings g0 - 1 to g1 (the tip after the last ring), the faces of strips g0 - 1 to
-// g1 - 1 and the sums of the block's vertices; the next block takes over the last two rings
-// and the last strip. A window's strip slots keep their last float zero, and the float before
-// the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals;
-// the packed positions go through Stores (see CachedStores), as the normals should.
+// g1 - 1 and the sums of the block's vertices. The blocks take turns with the windows: a block
+// reads ring g0 and strip g0 - 1, the last ring and strip of the block before, where that block
+// left them, in the other window, and only the chunk's first block makes them itself. A
+// window's strip slots keep their last float zero, and the float before the first slot too
+// (see stripFaces). normalise(pSums, pPacked, count) makes count normals; the packed positions
+// go through Stores (see CachedStores), as the normals should.
 template <class V, class Policy, class Stores, class Normalise>
-KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t firstRing,
-                          std::uint32_t endRing, const Normalise& normalise) {
+KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window* pWindows,
+                          std::uint32_t firstRing, std::uint32_t endRing,
+                          const Normalise& normalise) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::uint32_t rings = f.d_rings;
     const std::uint32_t tip = rings * ringSize;
     const std::size_t ringFloats = ringSize;
-    for (std::uint32_t g0 = firstRing; g0 < endRing;) {
+    // Where a whole block leaves its last ring and strip.
+    const std::ptrdiff_t lastStrip = static_cast<std::ptrdiff_t>(f.d_blockRings) * ringSize;
+    const std::ptrdiff_t lastRing = lastStrip + ringSize;
+    int turn = 0;
+    for (std::uint32_t g0 = firstRing; g0 < endRing; turn ^= 1) {
+        const kroSkinKernels::Window& w = pWindows[turn];
+        const kroSkinKernels::Window& before = pWindows[turn ^ 1];
         const std::uint32_t g1 = std::min(endRing, g0 + f.d_blockRings);
         const bool withTip = g1 == rings;
         // The window's first ring is g0 - 1.
         const std::ptrdiff_t base = (static_cast<std::ptrdiff_t>(g0) - 1) * ringSize;
         const std::uint32_t posedEnd = withTip ? tip + 1 : (g1 + 1) * ringSize;
         const bool first = g0 == firstRing;
-        // Rings g0 - 1 and g0 and strip g0 - 1 come from the block before, but for the chunk's
-        // first block.
         const std::uint32_t poseFrom =
             first ? (g0 == 0 ? 0 : (g0 - 1) * ringSize) : (g0 + 1) * ringSize;
         const std::uint32_t own = (g1 - g0) * ringSize + (withTip ? 1 : 0);
@@ -415,7 +472,8 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
         poseRange<V, Policy, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase,
                                      packedEnd);
 
-        // Strip g is in slot g - g0 + 1.
+        // Strip g is in slot g - g0 + 1; ring g0 and strip g0 - 1 in slots 1 and 0 of the
+        // chunk's first block, else where the block before left them.
         if (first) {
             if (g0 == 0) {
                 for (int i = 0; i < 3; ++i) {
@@ -423,27 +481,39 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
                     std::fill_n(w.d_facesB[i], ringFloats, 0.0f);
                 }
             } else {
-                stripFaces<V>(w.d_positions, ringSize, w.d_facesA, w.d_facesB);
+                stripFaces<V>(w.d_positions, offset<const float>(w.d_positions, ringSize)(),
+                              ringSize, w.d_facesA, w.d_facesB);
             }
         }
+        const Axes<const float> pRing0 = first ? offset<const float>(w.d_positions, ringSize)
+                                               : offset<const float>(before.d_positions, lastRing);
         for (std::uint32_t g = g0; g < g1; ++g) {
             const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(g - g0 + 1) * ringSize;
-            const Axes<const float> pLo = offset<const float>(w.d_positions, slot);
+            const Axes<const float> pLo =
+                g == g0 ? pRing0 : offset<const float>(w.d_positions, slot);
+            const Axes<const float> pUp = offset<const float>(w.d_positions, slot + ringSize);
             if (g + 1 < rings) {
-                stripFaces<V>(pLo(), ringSize, offset(w.d_facesA, slot)(),
+                stripFaces<V>(pLo(), pUp(), ringSize, offset(w.d_facesA, slot)(),
                               offset(w.d_facesB, slot)());
             } else {
                 for (int i = 0; i < 3; ++i)
                     std::fill_n(w.d_facesA[i] + slot, ringFloats, 0.0f);
-                fanFaces<V>(pLo(), ringSize, offset(w.d_facesB, slot)());
+                fanFaces<V>(pLo(), pUp(), ringSize, offset(w.d_facesB, slot)());
             }
         }
 
         // The sums of ring g0's vertices on, numbered from 0; ring g0's strip is in slot 1.
         const std::uint32_t ringVertices = (g1 - g0) * ringSize;
-        ringSums<V>(offset<const float>(w.d_facesA, ringSize)(),
-                    offset<const float>(w.d_facesB, ringSize)(), w.d_sums, ringSize, 0,
-                    ringVertices);
+        const Axes<const float> pA = offset<const float>(w.d_facesA, ringSize);
+        const Axes<const float> pB = offset<const float>(w.d_facesB, ringSize);
+        if (first) {
+            ringSums<V>(pA(), pB(), w.d_sums, ringSize, 0, ringVertices);
+        } else {
+            ringSums<V>(offset<const float>(before.d_facesA, lastStrip)(),
+                        offset<const float>(before.d_facesB, lastStrip)(), pA(), pB(), w.d_sums, 0,
+                        ringSize);
+            ringSums<V>(pA(), pB(), w.d_sums, ringSize, ringSize, ringVertices);
+        }
         if (withTip)
             tipSum(offset<const float>(w.d_facesB, ringVertices)(), ringSize,
                    offset(w.d_sums, ringVertices)());
@@ -458,18 +528,6 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
             }
         }
         normalise(w.d_sums, f.d_packedNormals + 4 * static_cast<std::size_t>(vertexBase), own);
-
-        if (g1 < endRing) {
-            // Rings g1 - 1 and g1 to the window's first two rings, strip g1 - 1 to its first
-            // slot.
-            const std::size_t from = static_cast<std::size_t>(g1 - g0) * ringSize;
-            for (int i = 0; i < 3; ++i) {
-                std::memmove(w.d_positions[i], w.d_positions[i] + from,
-                             2 * ringFloats * sizeof(float));
-                std::memcpy(w.d_facesA[i], w.d_facesA[i] + from, ringFloats * sizeof(float));
-                std::memcpy(w.d_facesB[i], w.d_facesB[i] + from, ringFloats * sizeof(float));
-            }
-        }
         g0 = g1;
     }
     Stores::finish();

@@ -377,17 +377,20 @@ void kroSkinTable::buildWindows() {
     d_windowThreads = threadCap();
     d_windowStride = 3 * sizes.positions + 6 * sizes.faces + 3 * sizes.sums;
     // Zeros: the faces' leading float and every strip slot's last stay so (see tubeChunk).
-    d_windows.assign(d_windowStride * static_cast<size_t>(d_windowThreads), 0.0f);
+    d_windows.assign(2 * d_windowStride * static_cast<size_t>(d_windowThreads), 0.0f);
 }
 
-void kroSkinTable::window(int thread, kroSkinKernels::Window& w) const {
+void kroSkinTable::windows(int thread, kroSkinKernels::Window (&pair)[2]) const {
     const WindowSizes sizes = windowSizes(d_blockRings, d_ringSize);
-    float* p = d_windows.data() + static_cast<size_t>(thread) * d_windowStride;
-    for (size_t i = 0; i < 3; ++i) {
-        w.d_positions[i] = p + i * sizes.positions + kWindowPad;
-        w.d_facesA[i] = p + 3 * sizes.positions + i * sizes.faces + kWindowPad;
-        w.d_facesB[i] = p + 3 * sizes.positions + (3 + i) * sizes.faces + kWindowPad;
-        w.d_sums[i] = p + 3 * sizes.positions + 6 * sizes.faces + i * sizes.sums;
+    for (size_t turn = 0; turn < 2; ++turn) {
+        kroSkinKernels::Window& w = pair[turn];
+        float* p = d_windows.data() + (2 * static_cast<size_t>(thread) + turn) * d_windowStride;
+        for (size_t i = 0; i < 3; ++i) {
+            w.d_positions[i] = p + i * sizes.positions + kWindowPad;
+            w.d_facesA[i] = p + 3 * sizes.positions + i * sizes.faces + kWindowPad;
+            w.d_facesB[i] = p + 3 * sizes.positions + (3 + i) * sizes.faces + kWindowPad;
+            w.d_sums[i] = p + 3 * sizes.positions + 6 * sizes.faces + i * sizes.sums;
+        }
     }
 }
 
@@ -633,12 +636,12 @@ void kroSkinTable::skinChunks(const Kernels& k, const Frame& f, int threads) con
     const std::ptrdiff_t chunkCount = (d_rings + chunkRings - 1) / chunkRings;
     std::atomic<std::ptrdiff_t> next{0};
     onThreads(threads, [&](bool parallel, int thread) {
-        kroSkinKernels::Window w;
-        window(thread, w);
+        kroSkinKernels::Window pair[2];
+        windows(thread, pair);
         Share share{parallel, &next};
         share(chunkCount, [&](std::ptrdiff_t chunk) {
             const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
-            k.d_tubeChunk(f, w, g0, std::min(d_rings, g0 + chunkRings));
+            k.d_tubeChunk(f, pair, g0, std::min(d_rings, g0 + chunkRings));
         });
     });
 }

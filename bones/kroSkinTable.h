@@ -120,8 +120,8 @@ private:
     void buildNormals(const Elements& elements, const Seams& seams);
     bool isTube(const Elements& elements) const;
     void buildWindows();
-    // Thread thread's window (see kroSkinKernels::Window).
-    void window(int thread, kroSkinKernels::Window& w) const;
+    // Thread thread's two windows (see kroSkinKernels::Window).
+    void windows(int thread, kroSkinKernels::Window (&pair)[2]) const;
     // A tube's A (or B) faces: a ring's worth and one more of zero faces, then one ring's worth
     // for each ring.
     size_t tubeFaceSpan() const {
@@ -162,7 +162,8 @@ private:
     Seams d_ringSeams;
 
     // A tube whose seams lie within rings, of at least kRingBlocksFrom vertices: its blocks of
-    // rings (0 for any other mesh) and the windows of the threads, each d_windowStride floats.
+    // rings (0 for any other mesh) and the windows of the threads, two each, each
+    // d_windowStride floats.
     std::uint32_t d_blockRings = 0;
     int d_windowThreads = 0;
     size_t d_windowStride = 0;

@@ -269,13 +269,14 @@ struct NormaliseBlockSse2 {
 };
 
 template <class Policy>
-void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window* pWindows, std::uint32_t first,
                    std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v4sf, Policy, StreamingStores>(f, w, first, end,
+        tubeChunk<v4sf, Policy, StreamingStores>(f, pWindows, first, end,
                                                  NormaliseBlockSse2<StreamingStores>{});
     else
-        tubeChunk<v4sf, Policy, CachedStores>(f, w, first, end, NormaliseBlockSse2<CachedStores>{});
+        tubeChunk<v4sf, Policy, CachedStores>(f, pWindows, first, end,
+                                              NormaliseBlockSse2<CachedStores>{});
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
@@ -287,13 +288,15 @@ normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
 }
 
 template <class Policy>
-__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
+__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f,
+                                                   const kroSkinKernels::Window* pWindows,
                                                    std::uint32_t first, std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v8sf, Policy, StreamingStores>(f, w, first, end,
+        tubeChunk<v8sf, Policy, StreamingStores>(f, pWindows, first, end,
                                                  normaliseBlockAvx2<StreamingStores>);
     else
-        tubeChunk<v8sf, Policy, CachedStores>(f, w, first, end, normaliseBlockAvx2<CachedStores>);
+        tubeChunk<v8sf, Policy, CachedStores>(f, pWindows, first, end,
+                                              normaliseBlockAvx2<CachedStores>);
 }
 
 template <class Policy>

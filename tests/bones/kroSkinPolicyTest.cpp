@@ -55,7 +55,7 @@ struct FirstBoneRigid {
             if (d_placed)
                 return;
             d_placed = true;
-            const auto at = [&](int i) { return load<T>(b[i].d_lanes); };
+            const auto at = [&](int i) { return loadRepeated<T>(b[i].d_lanes); };
             d_posed.x = at(0) * d_rest.x + at(3) * d_rest.y + at(6) * d_rest.z + at(kOffset);
             d_posed.y = at(1) * d_rest.x + at(4) * d_rest.y + at(7) * d_rest.z + at(kOffset + 1);
             d_posed.z = at(2) * d_rest.x + at(5) * d_rest.y + at(8) * d_rest.z + at(kOffset + 2);
