@@ -56,7 +56,7 @@ KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, c
 
 // Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
 template <class T>
-KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
+KRO_INLINE Point<T> loadPoint(const float* const* p, std::ptrdiff_t at) {
     return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
 }
 
@@ -172,16 +172,16 @@ KRO_INLINE Axes<P> offset(P* const* p, std::ptrdiff_t n) {
 // T = (tip, r s, r s+1) of the last ring, stored as its B faces. Every other index (s = S, the
 // strip below the first ring, the A faces of the fan) holds a zero face: a sum that starts at
 // +0 can never be -0, so adding +0 leaves it as it is, and every vertex can add the same six
-// faces. pLo and pUp point at rings lo's and up's positions.
+// faces. pLo points at ring lo's positions, ring up's up floats on from each of them.
 template <class V>
-KRO_INLINE void stripFaces(const float* const* pLo, const float* const* pUp, std::uint32_t ringSize,
+KRO_INLINE void stripFaces(const float* const* pLo, std::ptrdiff_t up, std::uint32_t ringSize,
                            float* const* pA, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
-            const Point<T> up0 = loadPoint<T>(pUp, s);
-            const Point<T> up1 = loadPoint<T>(pUp, s + 1);
+            const Point<T> up0 = loadPoint<T>(pLo, up + s);
+            const Point<T> up1 = loadPoint<T>(pLo, up + s + 1);
             const Point<T> lo0 = loadPoint<T>(pLo, s);
             const Point<T> lo1 = loadPoint<T>(pLo, s + 1);
             storeFace(pA, s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z, up0.x - lo0.x,
@@ -215,11 +215,11 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(g) * ringSize;
     const Axes<const float> pLo = offset<const float>(f.d_positions, lo);
-    const Axes<const float> pNext = offset<const float>(f.d_positions, lo + ringSize);
     if (g + 1 < f.d_rings)
-        stripFaces<V>(pLo(), pNext(), ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
+        stripFaces<V>(pLo(), ringSize, ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
     else
-        fanFaces<V>(pLo(), pNext(), ringSize, offset(f.d_facesB, lo)());
+        fanFaces<V>(pLo(), offset<const float>(f.d_positions, lo + ringSize)(), ringSize,
+                    offset(f.d_facesB, lo)());
 }
 
 template <class T>
@@ -230,14 +230,13 @@ KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& 
 }
 
 // The sums of ring vertices [first, end), numbered from the first vertex of the ring whose
-// strip pA and pB point at, the strip below it at pBelowA and pBelowB, numbered from the same
-// vertex. Vertex v (side s of ring g) gets, in the order the elements list them, the faces of
-// the strip below as its upper ring (A s-1, B s-1, A s), then of the strip above as its lower
-// ring (B s-1, A s, B s), which for the last ring are the fan's (T s-1, T s).
+// strip pA and pB point at, the strip below it below floats on from each. Vertex v (side s of
+// ring g) gets, in the order the elements list them, the faces of the strip below as its upper
+// ring (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s, B s), which
+// for the last ring are the fan's (T s-1, T s).
 template <class V>
-KRO_INLINE void ringSums(const float* const* pBelowA, const float* const* pBelowB,
-                         const float* const* pA, const float* const* pB, float* const* pSums,
-                         std::uint32_t first, std::uint32_t end) {
+KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, std::ptrdiff_t below,
+                         float* const* pSums, std::uint32_t first, std::uint32_t end) {
     forBlocks<V>(
         first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -245,9 +244,9 @@ KRO_INLINE void ringSums(const float* const* pBelowA, const float* const* pBelow
             T y = splat<T>(0.0f);
             T z = splat<T>(0.0f);
             const std::ptrdiff_t at = v;
-            addFace(pBelowA, at - 1, x, y, z);
-            addFace(pBelowB, at - 1, x, y, z);
-            addFace(pBelowA, at, x, y, z);
+            addFace(pA, at + below - 1, x, y, z);
+            addFace(pB, at + below - 1, x, y, z);
+            addFace(pA, at + below, x, y, z);
             addFace(pB, at - 1, x, y, z);
             addFace(pA, at, x, y, z);
             addFace(pB, at, x, y, z);
@@ -255,14 +254,6 @@ KRO_INLINE void ringSums(const float* const* pBelowA, const float* const* pBelow
             store(pSums[1] + v, y);
             store(pSums[2] + v, z);
         });
-}
-
-// The same where the strip below is R floats before the strip above, R the ring size.
-template <class V>
-KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* const* pSums,
-                         std::uint32_t ringSize, std::uint32_t first, std::uint32_t end) {
-    const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
-    ringSums<V>(offset(pA, below)(), offset(pB, below)(), pA, pB, pSums, first, end);
 }
 
 // The tip's sum: the fan's faces in order, from its B faces pFan points at.
@@ -281,7 +272,8 @@ template <class V>
 KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::uint32_t tip = f.d_rings * ringSize;
-    ringSums<V>(f.d_faces, f.d_facesB, f.d_sums, ringSize, first, std::min(end, tip));
+    ringSums<V>(f.d_faces, f.d_facesB, -static_cast<std::ptrdiff_t>(ringSize), f.d_sums, first,
+                std::min(end, tip));
     if (end > tip)
         tipSum(offset<const float>(f.d_facesB, tip - ringSize)(), ringSize,
                offset(f.d_sums, tip)());
@@ -481,24 +473,27 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window* pWindows
                     std::fill_n(w.d_facesB[i], ringFloats, 0.0f);
                 }
             } else {
-                stripFaces<V>(w.d_positions, offset<const float>(w.d_positions, ringSize)(),
-                              ringSize, w.d_facesA, w.d_facesB);
+                stripFaces<V>(w.d_positions, ringSize, ringSize, w.d_facesA, w.d_facesB);
             }
         }
-        const Axes<const float> pRing0 = first ? offset<const float>(w.d_positions, ringSize)
-                                               : offset<const float>(before.d_positions, lastRing);
+        // Where the positions of ring g0 are, and the faces of strip g0 - 1, as offsets from
+        // this window's (the same for x, y and z, and for A and B: the windows are laid out
+        // alike in one array).
+        const std::ptrdiff_t ring0 =
+            first ? ringSize : (before.d_positions[0] + lastRing) - w.d_positions[0];
+        const std::ptrdiff_t strip0 = first ? 0 : (before.d_facesA[0] + lastStrip) - w.d_facesA[0];
         for (std::uint32_t g = g0; g < g1; ++g) {
             const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(g - g0 + 1) * ringSize;
-            const Axes<const float> pLo =
-                g == g0 ? pRing0 : offset<const float>(w.d_positions, slot);
-            const Axes<const float> pUp = offset<const float>(w.d_positions, slot + ringSize);
+            const std::ptrdiff_t lo = g == g0 ? ring0 : slot;
+            const Axes<const float> pLo = offset<const float>(w.d_positions, lo);
             if (g + 1 < rings) {
-                stripFaces<V>(pLo(), pUp(), ringSize, offset(w.d_facesA, slot)(),
+                stripFaces<V>(pLo(), slot + ringSize - lo, ringSize, offset(w.d_facesA, slot)(),
                               offset(w.d_facesB, slot)());
             } else {
                 for (int i = 0; i < 3; ++i)
                     std::fill_n(w.d_facesA[i] + slot, ringFloats, 0.0f);
-                fanFaces<V>(pLo(), pUp(), ringSize, offset(w.d_facesB, slot)());
+                fanFaces<V>(pLo(), offset<const float>(w.d_positions, slot + ringSize)(), ringSize,
+                            offset(w.d_facesB, slot)());
             }
         }
 
@@ -506,13 +501,12 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window* pWindows
         const std::uint32_t ringVertices = (g1 - g0) * ringSize;
         const Axes<const float> pA = offset<const float>(w.d_facesA, ringSize);
         const Axes<const float> pB = offset<const float>(w.d_facesB, ringSize);
+        const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
         if (first) {
-            ringSums<V>(pA(), pB(), w.d_sums, ringSize, 0, ringVertices);
+            ringSums<V>(pA(), pB(), below, w.d_sums, 0, ringVertices);
         } else {
-            ringSums<V>(offset<const float>(before.d_facesA, lastStrip)(),
-                        offset<const float>(before.d_facesB, lastStrip)(), pA(), pB(), w.d_sums, 0,
-                        ringSize);
-            ringSums<V>(pA(), pB(), w.d_sums, ringSize, ringSize, ringVertices);
+            ringSums<V>(pA(), pB(), strip0 - ringSize, w.d_sums, 0, ringSize);
+            ringSums<V>(pA(), pB(), below, w.d_sums, ringSize, ringVertices);
         }
         if (withTip)
             tipSum(offset<const float>(w.d_facesB, ringVertices)(), ringSize,

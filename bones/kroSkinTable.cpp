@@ -523,21 +523,58 @@ void withPolicyOf(kroSkinMethod method, kroSkinPolicyList<Policies...>, const F&
 
 void kroSkinTable::skin(const Bones& bones, kroSkinMethod method, float* pPositions,
                         float* pNormals, int threads) const {
+    KRO_ASSERT(bones.size() == d_boneCount);
     const auto& kernels = Sets::kRows[static_cast<int>(simd())].d_kernels;
     withPolicyOf(method, kroSkinPolicies{}, [&](auto policy) {
         using Policy = decltype(policy);
-        const Blend blend{Policy::kValues, Policy::frameValues,
-                          &kernels[static_cast<size_t>(method)]};
-        skinWith(bones, blend, pPositions, pNormals, threads);
+        poseBones(bones, Policy::kValues, [](const kroSkinKernels::BonePose& pose, float* pValues) {
+            Policy::frameValues(pose, pValues);
+        });
+        skinPosed(kernels[static_cast<size_t>(method)], pPositions, pNormals, threads);
     });
 }
 
 void kroSkinTable::skinWith(const Bones& bones, const Blend& blend, float* pPositions,
                             float* pNormals, int threads) const {
     KRO_ASSERT(bones.size() == d_boneCount);
-    poseBones(bones, blend);
+    KRO_ASSERT(blend.d_values > 0 && blend.d_values <= kMaxFrameValues);
+    poseBones(bones, blend.d_values, blend.d_frameValues);
+    skinPosed(*blend.d_kernels, pPositions, pNormals, threads);
+}
+
+template <class FrameValues>
+void kroSkinTable::poseBones(const Bones& bones, int values, const FrameValues& frameValues) const {
+    const size_t valueCount = static_cast<size_t>(values);
+    // Only a blend with more values than any method's grows the storage, once.
+    if (d_frames.size() < d_boneCount * valueCount)
+        d_frames.resize(d_boneCount * valueCount);
+    kroSkinKernels::BonePose pose{};
+    for (size_t b = 0; b < bones.size(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *bones[b];
+        pose.d_rotation.postMult(bone.d_rotation);
+        // One matrix per bone: the quaternion is normalised once here, and every vertex is
+        // turned with the same float expressions as kroQuat::rotatePoint.
+        pose.d_rotation.getMatrix(pose.d_matrix, true);
+        for (int i = 0; i < 3; ++i)
+            pose.d_restStart[i] = bone.d_start.d_array[i];
+        float frame[kMaxFrameValues];
+        frameValues(pose, frame);
+        kroSkinKernels::BoneValue* pValues = d_frames.data() + b * valueCount;
+        for (size_t i = 0; i < valueCount; ++i)
+            std::fill_n(pValues[i].d_lanes, kLanes, frame[i]);
+        const float* m = pose.d_matrix;
+        const float length = bone.d_length;
+        const float direction[3] = {m[0] * 0.0f + m[4] * 0.0f + m[8] * length,
+                                    m[1] * 0.0f + m[5] * 0.0f + m[9] * length,
+                                    m[2] * 0.0f + m[6] * 0.0f + m[10] * length};
+        for (int i = 0; i < 3; ++i)
+            pose.d_posedStart[i] += direction[i];
+    }
+}
+
+void kroSkinTable::skinPosed(const Kernels& k, float* pPositions, float* pNormals,
+                             int threads) const {
     const Frame f = frame(pPositions, pNormals, threads);
-    const Kernels& k = *blend.d_kernels;
     if (d_blockRings > 0) {
         skinChunks(k, f, threads);
         return;
@@ -557,36 +594,6 @@ void kroSkinTable::skinWith(const Bones& bones, const Blend& blend, float* pPosi
         joinSeams(f, share);
         normalise(k, f, share);
     });
-}
-
-void kroSkinTable::poseBones(const Bones& bones, const Blend& blend) const {
-    KRO_ASSERT(blend.d_values > 0 && blend.d_values <= kMaxFrameValues);
-    const size_t valueCount = static_cast<size_t>(blend.d_values);
-    // Only a blend with more values than any method's grows the storage, once.
-    if (d_frames.size() < d_boneCount * valueCount)
-        d_frames.resize(d_boneCount * valueCount);
-    kroSkinKernels::BonePose pose{};
-    for (size_t b = 0; b < bones.size(); ++b) {
-        const kroBoneSystem::BoneInfo& bone = *bones[b];
-        pose.d_rotation.postMult(bone.d_rotation);
-        // One matrix per bone: the quaternion is normalised once here, and every vertex is
-        // turned with the same float expressions as kroQuat::rotatePoint.
-        pose.d_rotation.getMatrix(pose.d_matrix, true);
-        for (int i = 0; i < 3; ++i)
-            pose.d_restStart[i] = bone.d_start.d_array[i];
-        float values[kMaxFrameValues];
-        blend.d_frameValues(pose, values);
-        kroSkinKernels::BoneValue* pValues = d_frames.data() + b * valueCount;
-        for (size_t i = 0; i < valueCount; ++i)
-            std::fill_n(pValues[i].d_lanes, kLanes, values[i]);
-        const float* m = pose.d_matrix;
-        const float length = bone.d_length;
-        const float direction[3] = {m[0] * 0.0f + m[4] * 0.0f + m[8] * length,
-                                    m[1] * 0.0f + m[5] * 0.0f + m[9] * length,
-                                    m[2] * 0.0f + m[6] * 0.0f + m[10] * length};
-        for (int i = 0; i < 3; ++i)
-            pose.d_posedStart[i] += direction[i];
-    }
 }
 
 kroSkinKernels::Frame kroSkinTable::frame(float* pPositions, float* pNormals, int threads) const {

@@ -128,8 +128,12 @@ private:
         return d_ringSize + 1 + static_cast<size_t>(d_rings) * d_ringSize;
     }
 
-    // The steps of skin. The frame values of every bone, as the blend makes them.
-    void poseBones(const Bones& bones, const Blend& blend) const;
+    // The steps of skin. The frame values of every bone, values of them each, as
+    // frameValues(pose, pValues) makes them.
+    template <class FrameValues>
+    void poseBones(const Bones& bones, int values, const FrameValues& frameValues) const;
+    // The rest of the frame, from the bones' frame values.
+    void skinPosed(const Kernels& k, float* pPositions, float* pNormals, int threads) const;
     Frame frame(float* pPositions, float* pNormals, int threads) const;
     // A tube whose seams lie within rings: every step at once, chunk of rings by chunk.
     void skinChunks(const Kernels& k, const Frame& f, int threads) const;
