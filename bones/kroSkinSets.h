@@ -10,6 +10,7 @@
 
 #if defined(__x86_64__)
 #define KRO_SKIN_X86 1
+#include "bones/kroSkinAvx512.h"
 #include "bones/kroSkinX86.h"
 #else
 #define KRO_SKIN_X86 0
@@ -63,6 +64,8 @@ struct kroSkinSets {
          KRO_SKIN_ON_X86(kroSkinEveryMachine)},
         {"avx2", KRO_SKIN_ON_X86(kernelsOfEach<kroSkinAvx2>(Policies{})),
          KRO_SKIN_ON_X86(machineHasAvx2)},
+        {"avx512", KRO_SKIN_ON_X86(kernelsOfEach<kroSkinAvx512>(Policies{})),
+         KRO_SKIN_ON_X86(machineHasAvx512)},
         {"neon", KRO_SKIN_ON_ARM64(kernelsOfEach<kroSkinNeon>(Policies{})),
          KRO_SKIN_ON_ARM64(kroSkinEveryMachine)},
     };

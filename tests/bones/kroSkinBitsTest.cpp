@@ -3,6 +3,8 @@
 #include "demo/kroPreset.h"
 #include "math/kroQuat.h"
 
+#include "tests/bones/kroSkinSetsSkipped.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +82,7 @@ constexpr std::uint64_t kExpected[kroPresetCount][kPoseCount] = {
 } // namespace
 
 TEST(kroSkinBits, EveryPresetAndPoseGivesTheTabledBitsWithEveryKernelSet) {
+    kroReportSkippedSets();
     const kroSkinTable::Simd before = kroSkinTable::simd();
     std::uint64_t computed[kroPresetCount][kPoseCount] = {};
     for (int p = 0; p < kroPresetCount; ++p) {

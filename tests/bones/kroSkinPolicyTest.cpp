@@ -177,7 +177,8 @@ void expectPolicyBits(const kroBoneSystem& mesh, const kroSeams& seams,
         }
     }
     if (!skipped.empty())
-        std::printf("skipped, as this build or machine lacks them:%s\n", skipped.c_str());
+        std::printf("kernel sets skipped, as this build or machine lacks them:%s\n",
+                    skipped.c_str());
 }
 } // namespace
 
