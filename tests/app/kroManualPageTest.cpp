@@ -1,8 +1,10 @@
 // The manual page, as man shows it, and the README's table of options against the program's
-// own help: every option, every key and mouse binding of the key table, and the version.
+// own help: every option, every key and mouse binding of the key table, the version, and the
+// skinning's kernel sets.
 
 #include "app/kroCommandLine.h"
 #include "app/kroKeyTable.h"
+#include "bones/kroSkinTable.h"
 #include "demo/kroControl.h"
 #include "tests/app/kroXTools.h"
 
@@ -13,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 const std::string kPage = std::string(TARVIK_SOURCE_DIR) + "/app/tarvik.6";
@@ -104,6 +107,28 @@ TEST(kroManualPage, ListsEveryKeyAndMouseBindingAsTheHelpDoes) {
         EXPECT_NE(page.find(" " + row.d_input + " " + row.d_help + " "), std::string::npos)
             << "'" << row.d_input << "  " << row.d_help
             << "' is in the key table but not so in app/tarvik.6";
+}
+
+// TARVIK_SIMD's entry names the skinning's kernel sets, every one of them and no other, in the
+// order of their table.
+TEST(kroManualPage, NamesEveryKernelSetForTarvikSimd) {
+    const std::string page = renderedPage();
+    const std::string lead = " TARVIK_SIMD The skinning kernels: ";
+    const size_t start = page.find(lead);
+    ASSERT_NE(start, std::string::npos) << "no TARVIK_SIMD entry in app/tarvik.6";
+    const size_t from = start + lead.size();
+    const std::string list = page.substr(from, page.find('.', from) - from);
+    std::vector<std::string> named;
+    const std::regex word("[a-z0-9]+");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        if (it->str() != "or")
+            named.push_back(it->str());
+    }
+    std::vector<std::string> sets;
+    for (kroSkinTable::Simd simd : kroSkinTable::simds())
+        sets.push_back(kroSkinTable::simdName(simd));
+    EXPECT_EQ(named, sets) << "app/tarvik.6 lists: " << list;
 }
 
 TEST(kroManualPage, NamesTheProgramsVersion) {
