@@ -8,6 +8,7 @@
 #include "app/kroTextureFile.h"
 #include "app/kroViewLayout.h"
 #include "app/kroWeightLegend.h"
+#include "demo/kroControl.h"
 #include "image/kroTargaLoader.h"
 #include "io/kroTexturePaths.h"
 #include "math/kroAssert.h"
@@ -44,12 +45,11 @@ namespace {
 const GLfloat kLightPosition[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const GLfloat kLightAmbient[4] = {0.025f, 0.025f, 0.025f, 0.0f};
 
-// The bars' x ranges in the overlay, whose x and y run from 0 to 10 across the window.
-struct BarInfo {
-    float d_x0;
-    float d_x1;
-};
-constexpr BarInfo kBars[4] = {{1.0f, 1.1f}, {1.2f, 1.3f}, {1.4f, 1.5f}, {1.6f, 1.7f}};
+// The bars in the overlay, whose x and y run from 0 to 10 across the window: one for each control
+// with a bar scale, in the table's order, kBarWidth wide and kBarStep apart from kFirstBar on.
+constexpr double kFirstBar = 1.0;
+constexpr double kBarWidth = 0.1;
+constexpr double kBarStep = 0.2;
 constexpr float kBarBottom = 1.0f;
 constexpr float kBarTop = 2.0f;
 
@@ -83,14 +83,19 @@ void displayBackground() {
     std::exit(0);
 }
 
-void drawBars(const kroTentacle& tentacle) {
-    const float values[4] = {tentacle.baseRadius() / 10.0f, tentacle.length() / 100.0f,
-                             tentacle.boneLengthRatio(), tentacle.boneRadiusRatio()};
+void drawBars(const kroDemoScene& scene) {
     glBegin(GL_QUADS);
-    for (int i = 0; i < 4; ++i) {
-        const float x0 = kBars[i].d_x0;
-        const float x1 = kBars[i].d_x1;
-        const float level = kBarBottom + values[i];
+    int bar = 0;
+    for (const kroControl& control : kroControls()) {
+        if (control.d_barScale == 0.0)
+            continue;
+        // In double and rounded once, the very floats of the literals 1.2f, 1.3f and on.
+        const float x0 = static_cast<float>(kFirstBar + kBarStep * bar);
+        const float x1 = static_cast<float>(kFirstBar + kBarWidth + kBarStep * bar);
+        ++bar;
+        // A float value divided in double and rounded once is the float quotient.
+        const float level =
+            kBarBottom + static_cast<float>(control.d_get(scene) / control.d_barScale);
         glColor3f(1.0f, 0.0f, 0.0f);
         glVertex2f(x0, kBarBottom);
         glVertex2f(x1, kBarBottom);
@@ -238,6 +243,7 @@ void drawFrame() {
     d_timeBase.updateFrameValues(true);
     demo.advance(d_timeBase);
     kroTentacle& tentacle = demo.shown();
+    demoInput().followScene(demo);
 
     // Beside the panel the view has a part of the window and a perspective of its own; with the
     // panel hidden nothing changes what reshape set.
@@ -289,7 +295,7 @@ void drawFrame() {
     // Depth test and culling stay as the tentacle left them: a bar above 1 turns its dark part
     // into a back face, culled, or outlined in wire-frame display.
     glPolygonMode(GL_FRONT, GL_FILL);
-    drawBars(tentacle);
+    drawBars(demo);
     if (tentacle.getWeightView() != kroBoneSystem::kWeightsOff)
         kroDrawWeightLegend(tentacle);
 

@@ -1,13 +1,14 @@
 #include "app/kroCommandLine.h"
 
 #include "app/kroKeyTable.h"
-#include "io/kroPrintable.h"
-#include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
+#include "io/kroPrintable.h"
+#include "math/kroAssert.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -98,17 +99,6 @@ std::optional<std::string> completeGeometry(const std::string& value) {
            (position == std::string::npos ? std::string() : value.substr(position));
 }
 
-// The shape options in the order of kroShapeValue.
-const char* const kShapeOptions[] = {"--base-radius", "--length", "--bone-length-ratio",
-                                     "--bone-radius-ratio"};
-
-int shapeOption(const std::string& name) {
-    for (size_t i = 0; i < std::size(kShapeOptions); ++i)
-        if (name == kShapeOptions[i])
-            return static_cast<int>(i);
-    return -1;
-}
-
 // A finite decimal number, as "2", "-0.5" or "1e2": no sign other than a leading '-', no space,
 // no trailing character, no infinity or NaN.
 std::optional<double> parseNumber(const std::string& text) {
@@ -132,13 +122,126 @@ std::optional<std::string> optionValue(const std::vector<std::string>& arguments
     return std::nullopt;
 }
 
-bool takesValue(const std::string& name) {
-    return name == "--preset" || name == "--frames" || name == "--screenshot" || name == "--fps" ||
-           name == "--time" || name == "--export" || shapeOption(name) >= 0;
+// The command line's own options. The controls' options stand where the Controls row is.
+std::vector<kroOption> makeOwnOptions() {
+    using Kind = kroOption::Kind;
+    const auto none = [](kroCommandLineOptions&, double, const std::string&) {};
+    return {
+        {"--preset", nullptr, "N", Kind::Integer, 1, kroPresetCount, "a preset number",
+         "show preset N (1 to " + std::to_string(kroPresetCount) + ") first; default 1",
+         [](kroCommandLineOptions& o, double n, const std::string&) {
+             o.d_preset = static_cast<int>(n);
+         }},
+        {"--frames", nullptr, "N", Kind::Integer, 1, INT_MAX, "a number of frames",
+         "end with status 0 after N frames",
+         [](kroCommandLineOptions& o, double n, const std::string&) {
+             o.d_frames = static_cast<int>(n);
+         }},
+        {"--screenshot", nullptr, "FILE", Kind::FileName, 0, 0, nullptr,
+         "write the last frame to FILE as a PNG picture, - for the standard output (with "
+         "--frames)",
+         [](kroCommandLineOptions& o, double, const std::string& text) { o.d_screenshot = text; }},
+        {"--fps", nullptr, "N", Kind::Integer, 0, kMaxFramesPerSecond, "a frame rate",
+         "draw at most N frames a second, 0 for no cap (up to " +
+             std::to_string(kMaxFramesPerSecond) +
+             "); default: in step with the display where the driver can, else 60",
+         [](kroCommandLineOptions& o, double n, const std::string&) {
+             o.d_framesPerSecond = static_cast<int>(n);
+         }},
+        {"--panel", nullptr, nullptr, Kind::Switch, 0, 0, nullptr,
+         "show the live panel from the start (H or F1 hides it)",
+         [](kroCommandLineOptions& o, double, const std::string&) { o.d_panel = true; }},
+        {"--paused", nullptr, nullptr, Kind::Switch, 0, 0, nullptr,
+         "start with the time stopped (Space goes on), at 0 s or at --time",
+         [](kroCommandLineOptions& o, double, const std::string&) { o.d_paused = true; }},
+        {"--time", nullptr, "T", Kind::Seconds, 0, 0, nullptr,
+         "start at T seconds (0 to 1000000): the wave and the automatic turn as at that time",
+         [](kroCommandLineOptions& o, double n, const std::string&) { o.d_time = n; }},
+        {nullptr, nullptr, nullptr, Kind::Controls, 0, 0, nullptr, "", none},
+        {"--export", nullptr, "FILE", Kind::FileName, 0, 0, nullptr,
+         "write the preset with its shape and wave to FILE as glTF (.glb), - for the standard "
+         "output, and end, without a window or a display",
+         [](kroCommandLineOptions& o, double, const std::string& text) { o.d_export = text; }},
+        {"--help", "-h", nullptr, Kind::Help, 0, 0, nullptr, "show this text and end", none},
+        {"--version", nullptr, nullptr, Kind::Version, 0, 0, nullptr, "show the version and end",
+         none},
+    };
+}
+
+bool takesNoValue(kroOption::Kind kind) {
+    return kind == kroOption::Kind::Switch || kind == kroOption::Kind::Help ||
+           kind == kroOption::Kind::Version;
+}
+
+// The words of a choice as its value's name: "linear|dual-quaternion".
+std::string joinedWords(const kroControl& control, const char* separator) {
+    std::string text;
+    for (const std::string& word : control.d_words())
+        text += (text.empty() ? "" : separator) + word;
+    return text;
+}
+
+// One option of the help: its spelling from the second column, its words from kHelpColumn on,
+// wrapped at spaces within kHelpWidth; a spelling too wide for its column has a line of its own.
+constexpr size_t kHelpColumn = 21;
+constexpr size_t kHelpWidth = 79;
+// A space the lines do not break at.
+constexpr char kNoBreak = '\x01';
+std::string helpEntry(const std::string& spelling, const std::string& words) {
+    std::string text = "  " + spelling;
+    if (text.size() + 2 > kHelpColumn)
+        text += "\n" + std::string(kHelpColumn, ' ');
+    else
+        text += std::string(kHelpColumn - text.size(), ' ');
+    size_t lineStart = text.rfind('\n') + 1;
+    size_t i = 0;
+    bool first = true;
+    while (i < words.size()) {
+        size_t end = words.find(' ', i);
+        if (end == std::string::npos)
+            end = words.size();
+        const std::string word = words.substr(i, end - i);
+        if (!first && text.size() - lineStart + 1 + word.size() > kHelpWidth) {
+            text += "\n" + std::string(kHelpColumn, ' ');
+            lineStart = text.size() - kHelpColumn;
+        } else if (!first) {
+            text += ' ';
+        }
+        text += word;
+        std::replace(text.end() - static_cast<std::ptrdiff_t>(word.size()), text.end(), kNoBreak,
+                     ' ');
+        first = false;
+        i = end + 1;
+    }
+    return text + "\n";
+}
+
+// A control's option as the help writes it.
+std::string controlHelp(const kroControl& control) {
+    const kroControlOption& option = control.d_option;
+    std::string spelling = option.d_name;
+    std::string words = option.d_help;
+    switch (control.d_kind) {
+    case kroControlKind::Number:
+        spelling += std::string(" ") + option.d_value;
+        // Held together on one line.
+        words += " (" + kroControlNumber(control.d_low) + kNoBreak + "to" + kNoBreak +
+                 kroControlNumber(control.d_high) + ")";
+        break;
+    case kroControlKind::Switch:
+        break;
+    case kroControlKind::Choice:
+        spelling += " " + (option.d_value != nullptr ? std::string(option.d_value)
+                                                     : joinedWords(control, "|"));
+        break;
+    }
+    return helpEntry(spelling, words);
 }
 } // namespace
 
-kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
+kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments,
+                               kroTableRows<kroControl> controls, kroTableRows<kroOption> options) {
+    d_options.d_controls.resize(controls.size());
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         // GLUT takes its options' values only as the next argument; "-geometry=WxH" is read
@@ -167,44 +270,63 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (isOneOf(argument, kGlutFlags, std::size(kGlutFlags))) {
+            // freeglut ends the program with a message of its own when it gets both.
+            const char* const other = argument == "-direct"     ? "-indirect"
+                                      : argument == "-indirect" ? "-direct"
+                                                                : nullptr;
+            if (other != nullptr && std::find(d_glutArguments.begin(), d_glutArguments.end(),
+                                              other) != d_glutArguments.end()) {
+                fail("-direct and -indirect cannot both be given");
+                return;
+            }
             d_glutArguments.push_back(argument);
             continue;
         }
-        if (argument == "--help" || argument == "-h") {
-            d_action = Action::ShowHelp;
-            return;
-        }
-        if (argument == "--version") {
-            d_action = Action::ShowVersion;
-            return;
-        }
-        if (argument == "--panel") {
-            d_options.d_panel = true;
-            continue;
-        }
-        if (argument == "--paused") {
-            d_options.d_paused = true;
-            continue;
-        }
-
         const std::string::size_type equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--version" || name == "--panel" || name == "--paused") {
-            fail(name + " takes no value");
-            return;
-        }
-        if (!takesValue(name)) {
+        const kroOption* pOption = nullptr;
+        for (const kroOption& row : options)
+            if (row.d_kind != kroOption::Kind::Controls &&
+                (name == row.d_name || (row.d_alias != nullptr && name == row.d_alias)))
+                pOption = &row;
+        size_t controlIndex = controls.size();
+        for (size_t c = 0; c < controls.size(); ++c)
+            if (controls[c].d_option.d_name != nullptr && name == controls[c].d_option.d_name)
+                controlIndex = c;
+        if (pOption == nullptr && controlIndex == controls.size()) {
             fail(argument.rfind('-', 0) == 0
                      ? "unknown option " + kroPrintable(name)
                      : "unexpected argument '" + kroPrintable(argument) + "'");
             return;
+        }
+        const bool isSwitch = pOption != nullptr
+                                  ? takesNoValue(pOption->d_kind)
+                                  : controls[controlIndex].d_kind == kroControlKind::Switch;
+        if (isSwitch) {
+            if (equals != std::string::npos) {
+                fail(name + " takes no value");
+                return;
+            }
+            if (pOption == nullptr) {
+                d_options.d_controls[controlIndex] = 1.0;
+            } else if (pOption->d_kind == kroOption::Kind::Help) {
+                d_action = Action::ShowHelp;
+                return;
+            } else if (pOption->d_kind == kroOption::Kind::Version) {
+                d_action = Action::ShowVersion;
+                return;
+            } else {
+                pOption->d_store(d_options, 1.0, std::string());
+            }
+            continue;
         }
         const std::optional<std::string> value = optionValue(arguments, i, equals);
         if (!value) {
             fail(name + " needs a value");
             return;
         }
-        if (!parseOption(name, *value))
+        if (pOption != nullptr ? !parseOption(*pOption, *value)
+                               : !parseControl(controls[controlIndex], controlIndex, *value))
             return;
     }
     if (!d_options.d_export.empty() && (d_options.d_frames > 0 || !d_options.d_screenshot.empty()))
@@ -219,107 +341,96 @@ bool kroCommandLine::fail(const std::string& error) {
     return false;
 }
 
-bool kroCommandLine::parseOption(const std::string& name, const std::string& value) {
-    if (name == "--time") {
+bool kroCommandLine::parseOption(const kroOption& option, const std::string& value) {
+    const std::string name = option.d_name;
+    switch (option.d_kind) {
+    case kroOption::Kind::Seconds: {
         const std::optional<double> seconds = parseSeconds(value);
         if (!seconds)
-            return fail("--time: '" + kroPrintable(value) +
+            return fail(name + ": '" + kroPrintable(value) +
                         "' is not a time in seconds (a decimal number, 0 to 1000000)");
-        d_options.d_time = *seconds;
+        option.d_store(d_options, *seconds, std::string());
         return true;
     }
-    if (name == "--screenshot") {
+    case kroOption::Kind::FileName:
         if (value.empty())
-            return fail("--screenshot needs a file name");
-        d_options.d_screenshot = value;
+            return fail(name + " needs a file name");
+        option.d_store(d_options, 0.0, value);
+        return true;
+    case kroOption::Kind::Integer: {
+        const std::optional<int> number = parseInteger(value, option.d_low, option.d_high);
+        if (!number)
+            return fail(name + ": '" + kroPrintable(value) + "' is not " + option.d_what + " (" +
+                        std::to_string(option.d_low) + " to " + std::to_string(option.d_high) +
+                        ")");
+        option.d_store(d_options, *number, std::string());
         return true;
     }
-    if (name == "--export") {
-        if (value.empty())
-            return fail("--export needs a file name");
-        d_options.d_export = value;
-        return true;
+    default:
+        break;
     }
-    if (const int shape = shapeOption(name); shape >= 0) {
-        const std::optional<double> number = parseNumber(value);
+    KRO_ASSERT(!"an option with a value");
+    return false;
+}
+
+bool kroCommandLine::parseControl(const kroControl& control, size_t index,
+                                  const std::string& value) {
+    const std::string name = control.d_option.d_name;
+    std::optional<double> number;
+    if (control.d_kind == kroControlKind::Number) {
+        number = parseNumber(value);
         if (!number)
             return fail(name + ": '" + kroPrintable(value) + "' is not a number");
-        d_options.d_shape[static_cast<size_t>(shape)] = *number;
-        return true;
+    } else {
+        const std::vector<std::string> words = control.d_words();
+        for (size_t w = 0; w < words.size(); ++w)
+            if (value == words[w])
+                number = static_cast<double>(w);
+        if (!number)
+            return fail(name + ": '" + kroPrintable(value) + "' is not one of " +
+                        joinedWords(control, ", "));
     }
-    struct Range {
-        int d_low;
-        int d_high;
-        const char* d_what;
-    };
-    const Range range = name == "--preset"   ? Range{1, kroPresetCount, "a preset number"}
-                        : name == "--frames" ? Range{1, INT_MAX, "a number of frames"}
-                                             : Range{0, kMaxFramesPerSecond, "a frame rate"};
-    const std::optional<int> number = parseInteger(value, range.d_low, range.d_high);
-    if (!number)
-        return fail(name + ": '" + kroPrintable(value) + "' is not " + range.d_what + " (" +
-                    std::to_string(range.d_low) + " to " + std::to_string(range.d_high) + ")");
-    if (name == "--preset")
-        d_options.d_preset = *number;
-    else if (name == "--frames")
-        d_options.d_frames = *number;
-    else
-        d_options.d_framesPerSecond = *number;
+    d_options.d_controls[index] = *number;
     return true;
 }
 
-std::string kroCommandLine::usage(const std::string& programName) {
-    const auto whole = [](double value) { return std::to_string(static_cast<long>(value)); };
-    const std::string presets = "1 to " + std::to_string(kroPresetCount);
-    std::string input = "\nKeys and mouse, in the window:\n";
+kroTableRows<kroOption> kroCommandLine::ownOptions() {
+    static const std::vector<kroOption> s_options = makeOwnOptions();
+    return {s_options.data(), s_options.data() + s_options.size()};
+}
+
+std::string kroCommandLine::usage(const std::string& programName, kroTableRows<kroControl> controls,
+                                  kroTableRows<kroOption> options) {
+    std::string text = "Usage: " + programName +
+                       " [options]\n"
+                       "Shows a tentacle skinned on its bones as they wave.\n"
+                       "\n";
+    for (const kroOption& option : options) {
+        if (option.d_kind == kroOption::Kind::Controls) {
+            for (const kroControl& control : controls)
+                if (control.d_option.d_name != nullptr)
+                    text += controlHelp(control);
+            continue;
+        }
+        std::string spelling = option.d_name;
+        if (option.d_alias != nullptr)
+            spelling += std::string(", ") + option.d_alias;
+        if (option.d_value != nullptr)
+            spelling += std::string(" ") + option.d_value;
+        text += helpEntry(spelling, option.d_help);
+    }
+    text += "\n"
+            "GLUT's options: -display NAME, -geometry WxH+X+Y, -iconic, -direct, -indirect,\n"
+            "-sync, -gldebug.\n"
+            "\n"
+            "Keys and mouse, in the window:\n";
     // The keys' column is as wide as the options' above.
-    constexpr size_t kColumn = 21;
     for (const kroInputHelp& row : kroInputHelpRows()) {
         const std::string keys = "  " + row.d_input;
-        input += keys + std::string(keys.size() < kColumn ? kColumn - keys.size() : 1, ' ') +
-                 row.d_help + "\n";
+        text += keys + std::string(keys.size() < kHelpColumn ? kHelpColumn - keys.size() : 1, ' ') +
+                row.d_help + "\n";
     }
-    return "Usage: " + programName +
-           " [options]\n"
-           "Shows a tentacle skinned on its bones as they wave.\n"
-           "\n"
-           "  --preset N         show preset N (" +
-           presets +
-           ") first; default 1\n"
-           "  --frames N         end with status 0 after N frames\n"
-           "  --screenshot FILE  write the last frame to FILE as a PNG picture, - for the\n"
-           "                     standard output (with --frames)\n"
-           "  --fps N            draw at most N frames a second, 0 for no cap (up to " +
-           std::to_string(kMaxFramesPerSecond) +
-           ");\n"
-           "                     default: in step with the display where the driver can,\n"
-           "                     else 60\n"
-           "  --panel            show the live panel from the start (H or F1 hides it)\n"
-           "  --paused           start with the time stopped (Space goes on), at 0 s\n"
-           "                     or at --time\n"
-           "  --time T           start at T seconds (0 to 1000000): the wave and the\n"
-           "                     automatic turn as at that time\n"
-           "  --base-radius R    start with base radius R (0 to " +
-           whole(kroDemoScene::kMaxBaseRadius) +
-           ")\n"
-           "  --length L         start with length L (0 to " +
-           whole(kroDemoScene::kMaxLength) +
-           ")\n"
-           "  --bone-length-ratio K\n"
-           "                     start with each bone K times as long as the one before\n"
-           "                     (0 to 1)\n"
-           "  --bone-radius-ratio Q\n"
-           "                     start with each bone Q times as wide as the one before\n"
-           "                     (0 to 1)\n"
-           "  --export FILE      write the preset with its shape and wave to FILE as glTF\n"
-           "                     (.glb), - for the standard output, and end, without a\n"
-           "                     window or a display\n"
-           "  --help, -h         show this text and end\n"
-           "  --version          show the version and end\n"
-           "\n"
-           "GLUT's options: -display NAME, -geometry WxH+X+Y, -iconic, -direct, -indirect,\n"
-           "-sync, -gldebug.\n" +
-           input;
+    return text;
 }
 
 std::string kroCommandLine::version() {

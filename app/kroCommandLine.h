@@ -1,7 +1,8 @@
 #ifndef KRO_COMMAND_LINE_H
 #define KRO_COMMAND_LINE_H
 
-#include <array>
+#include "demo/kroControl.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +28,40 @@ struct kroCommandLineOptions {
     // Where --export writes the preset as a glTF file; empty for none. The program then opens
     // no window and ends.
     std::string d_export;
-    // The shape values the preset starts with, unset for its own, in the order of kroShapeValue
-    // (base radius, length, bone length ratio, bone radius ratio): finite numbers, clamped as
-    // the keys clamp them (by kroDemoScene::setShape) once they are used.
-    std::array<std::optional<double>, 4> d_shape;
+    // The values the controls with an option start with, in the order of the controls' table,
+    // unset for the scene's own: a number as given (finite; the control clamps it once it is
+    // used), a switch as 1, a choice as the index of its word.
+    std::vector<std::optional<double>> d_controls;
+
+    // The value given for control index of the table read; unset when none was.
+    std::optional<double> control(size_t index) const {
+        return index < d_controls.size() ? d_controls[index] : std::nullopt;
+    }
+};
+
+// One of the command line's own options; the controls' options (kroControlOption) come with
+// their controls. --help is written from these rows.
+struct kroOption {
+    enum class Kind {
+        Integer,  // a whole decimal number from d_low to d_high
+        Seconds,  // a plain decimal number of seconds, 0 to kroCommandLine::kMaxTime
+        FileName, // any text but an empty one
+        Switch,   // no value
+        Help,     // no value; shows the help
+        Version,  // no value; shows the version
+        Controls, // not an option: where the controls' options stand in the help
+    };
+    const char* d_name;
+    const char* d_alias; // another spelling ("-h"), or null
+    const char* d_value; // the value's name in the help, or null for none
+    Kind d_kind;
+    int d_low;
+    int d_high;
+    // Integer: what its value is, for the error ("a preset number").
+    const char* d_what;
+    std::string d_help;
+    // Takes what was read: the number of an Integer or Seconds option, the text of a FileName.
+    void (*d_store)(kroCommandLineOptions& options, double number, const std::string& text);
 };
 
 // The demo's command line, read without any side effect, so that it can be checked (and help
@@ -54,8 +85,11 @@ public:
     // The latest --time, in seconds: about eleven and a half days.
     static constexpr double kMaxTime = 1.0e6;
 
-    // The arguments after the program's name.
-    explicit kroCommandLine(const std::vector<std::string>& arguments);
+    // The arguments after the program's name, read with the options of the controls given and
+    // the command line's own.
+    explicit kroCommandLine(const std::vector<std::string>& arguments,
+                            kroTableRows<kroControl> controls = kroControls(),
+                            kroTableRows<kroOption> options = ownOptions());
 
     Action action() const { return d_action; }
     // Run: the options read.
@@ -66,14 +100,20 @@ public:
     // quotes of the arguments has its control characters escaped (kroPrintable).
     const std::string& error() const { return d_error; }
 
-    // The help text, several lines ending with a line end.
-    static std::string usage(const std::string& programName);
+    // The help text, several lines ending with a line end: the options of the controls given
+    // and the command line's own, and the keys and mouse.
+    static std::string usage(const std::string& programName,
+                             kroTableRows<kroControl> controls = kroControls(),
+                             kroTableRows<kroOption> options = ownOptions());
+    // The command line's own options, in the help's order.
+    static kroTableRows<kroOption> ownOptions();
     // "tarvik " and the version, ending with a line end.
     static std::string version();
 
 private:
     bool fail(const std::string& error);
-    bool parseOption(const std::string& name, const std::string& value);
+    bool parseOption(const kroOption& option, const std::string& value);
+    bool parseControl(const kroControl& control, size_t index, const std::string& value);
 
     Action d_action = Action::Run;
     kroCommandLineOptions d_options;

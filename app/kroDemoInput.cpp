@@ -70,6 +70,7 @@ void kroDemoInput::mouse(int button, int state, int x, int y) {
     } else if ((button == kWheelUpButton || button == kWheelDownButton) && state == GLUT_DOWN) {
         // Where the pointer has more than three buttons, GLUT reports the wheel as buttons.
         d_mouse.wheel(button == kWheelUpButton ? 1 : -1);
+        d_framing = false;
     }
 }
 
@@ -77,8 +78,10 @@ void kroDemoInput::motion(int x, int y, kroDemoScene* pScene) {
     if (d_pPanel && d_pPanel->motion(x, y))
         return;
     const float degrees = d_mouse.dragTo(x);
-    if (degrees != 0.0f && pScene != nullptr)
+    if (degrees != 0.0f && pScene != nullptr) {
         pScene->turnByHand(degrees);
+        d_framing = false;
+    }
 }
 
 void kroDemoInput::passiveMotion(int x, int y) {
@@ -90,6 +93,7 @@ void kroDemoInput::wheel(int wheelNumber, int direction, int x, int y) {
     if (d_pPanel && d_pPanel->wheel(wheelNumber, direction, x, y))
         return;
     d_mouse.wheel(direction);
+    d_framing = false;
 }
 
 void kroDemoInput::reshape(int width, int height) {
@@ -120,6 +124,17 @@ kroDemoInput::CameraInfo kroDemoInput::camera() const {
 void kroDemoInput::unframe() {
     d_cameraTarget.set(0.0f, kTargetHeight, 0.0f, 1.0f);
     d_cameraScale = 1.0f;
+    d_framing = false;
+}
+
+void kroDemoInput::followScene(const kroDemoScene& scene) {
+    if (!d_framing)
+        return;
+    bool same = scene.shownIndex() == d_framedPreset;
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        same = same && scene.shapeValue(static_cast<kroShapeValue>(i)) == d_framedShape[i];
+    if (!same)
+        frameTentacle(scene);
 }
 
 void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
@@ -134,6 +149,10 @@ void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
     const double offset = std::hypot(sideways, static_cast<double>(kCameraHeight - kTargetHeight));
     d_cameraTarget = bounds.d_centre;
     d_cameraScale = static_cast<float>(distance / offset);
+    d_framing = true;
+    d_framedPreset = scene.shownIndex();
+    for (int i = 0; i < kroShapeValueCount; ++i)
+        d_framedShape[i] = scene.shapeValue(static_cast<kroShapeValue>(i));
 }
 
 void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene) {

@@ -4,13 +4,13 @@
 #include "app/kroFrameStats.h"
 #include "app/kroViewLayout.h"
 #include "app/kroViewMouse.h"
+#include "demo/kroDemoScene.h"
 #include "math/kroPoint3D.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class kroDemoScene;
 class kroPanel;
 class kroTextureObject;
 
@@ -63,10 +63,15 @@ public:
     };
     CameraInfo camera() const;
     // Moves the camera so that the scene's shown tentacle, in its present pose, fills the view
-    // as viewLayout() draws it (see kroFraming).
+    // as viewLayout() draws it (see kroFraming), and keeps framing on: until the wheel or a drag
+    // moves the camera, followScene frames another preset or shape once when it is shown.
     void frameTentacle(const kroDemoScene& scene);
-    // The demo's camera again, as at the start (the wheel's distance stays).
+    // The demo's camera again, as at the start (the wheel's distance stays); framing off.
     void unframe();
+    // Before a frame's camera: while framing is on, a preset or shape other than the one framed
+    // last is framed; the wave and the turn leave the camera where it is.
+    void followScene(const kroDemoScene& scene);
+    bool framing() const { return d_framing; }
 
     // The end of a frame that started at frameStart and is drawn by now (seconds of one clock):
     // its figures, and the panel over it when shown, applying what the user changed on it to the
@@ -90,6 +95,10 @@ private:
     // The camera: target + d_cameraScale × the demo's offset from its target.
     kroPoint3D d_cameraTarget;
     float d_cameraScale = 1.0f;
+    // What was framed last, while framing is on.
+    bool d_framing = false;
+    int d_framedPreset = -1;
+    double d_framedShape[kroShapeValueCount] = {};
     const kroTextureObject* d_pExportTexture = nullptr;
     std::string d_exportMessage;
 };

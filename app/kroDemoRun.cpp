@@ -43,8 +43,8 @@ void kroDemoRun::startClock(kroDemoScene& scene) const {
 
 void kroDemoRun::startScene(kroDemoScene& scene) const {
     scene.selectPreset(firstPresetIndex());
-    for (int i = 0; i < kroShapeValueCount; ++i)
-        if (d_options.d_shape[static_cast<size_t>(i)])
-            scene.setShapeValue(static_cast<kroShapeValue>(i),
-                                *d_options.d_shape[static_cast<size_t>(i)]);
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (const std::optional<double> value = d_options.control(i))
+            controls[i].d_set(scene, *value);
 }

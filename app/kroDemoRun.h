@@ -29,7 +29,7 @@ public:
 
     // The preset to show first, 0 to kroPresetCount − 1.
     int firstPresetIndex() const { return d_options.d_preset - 1; }
-    // Shows that preset, with the shape values the command line gives in place of its own
+    // Shows that preset, with the controls' values the command line gives in place of its own
     // (clamped as the keys clamp them).
     void startScene(kroDemoScene& scene) const;
     // Before the first frame: the scene's clock paused and at the time the options ask for;

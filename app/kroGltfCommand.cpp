@@ -1,5 +1,6 @@
 #include "app/kroGltfCommand.h"
 
+#include "app/kroDemoRun.h"
 #include "app/kroTextureFile.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
@@ -14,11 +15,10 @@
 #include <system_error>
 
 kroGltfSource kroGltfSourceOf(const kroCommandLineOptions& options) {
-    kroGltfSource source = kroGltfSource::ofPreset(options.d_preset);
-    for (int i = 0; i < kroShapeValueCount; ++i)
-        if (options.d_shape[static_cast<size_t>(i)])
-            source.d_shape[i] = *options.d_shape[static_cast<size_t>(i)];
-    return source;
+    // The scene the window would start with, so that every control's option counts alike.
+    kroDemoScene scene(nullptr);
+    kroDemoRun(options, 0).startScene(scene);
+    return kroGltfSourceOf(scene);
 }
 
 kroGltfSource kroGltfSourceOf(const kroDemoScene& scene) {

@@ -12,9 +12,6 @@
 #include <iterator>
 
 namespace {
-constexpr double kParameterStep = 0.1;
-constexpr double kLengthStep = 1.0;
-constexpr double kViewAngleStep = 5.0;
 constexpr unsigned char kEscapeKey = 27;
 
 // The number keys '1' to '9' choose the presets in the table's order.
@@ -37,51 +34,46 @@ kroDemoScene& sceneOf(kroKeyTarget& target) {
     return *pScene;
 }
 
-// The shape keys differ only in value and step.
-template <kroShapeValue kWhich, int kSign, bool kLength>
-void stepShape(kroKeyTarget& target, const kroKey&) {
-    sceneOf(target).stepShapeValue(kWhich, kSign * (kLength ? kLengthStep : kParameterStep));
+std::vector<kroKeyBinding> makeBindings() {
+    std::vector<kroKeyBinding> bindings = {
+        {kPresetKeys.d_keys, 0, "show that preset", true,
+         [](kroKeyTarget& target, const kroKey& key) {
+             sceneOf(target).selectPreset(key.d_code - '1');
+         }},
+    };
+    for (const kroControl& control : kroControls()) {
+        const kroControlKeys& keys = control.d_keys;
+        if (keys.d_up != nullptr)
+            bindings.push_back(
+                {keys.d_up, 0, kroControlKeyHelp(control, 1), true, nullptr, &control, 1});
+        if (keys.d_down != nullptr)
+            bindings.push_back(
+                {keys.d_down, 0, kroControlKeyHelp(control, -1), true, nullptr, &control, -1});
+    }
+    const kroKeyBinding rest[] = {
+        {"\\|", 0, "turn automatically again, from the angle reached", true,
+         [](kroKeyTarget& target, const kroKey&) { sceneOf(target).resumeAutoRotate(); }},
+        {" ", 0, "pause / go on: the wave and the automatic turn", true,
+         [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().togglePause(); }},
+        {".", 0, "one frame (1/60 s) on, paused", true,
+         [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(1); }},
+        {",", 0, "one frame (1/60 s) back, paused", true,
+         [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(-1); }},
+        {"", GLUT_KEY_HOME, "frame the tentacle, then each new preset or shape", true,
+         [](kroKeyTarget& target, const kroKey&) { target.frameTentacle(); }},
+        {"hH", GLUT_KEY_F1, "show / hide the panel", false,
+         [](kroKeyTarget& target, const kroKey&) { target.togglePanel(); }},
+        {"\x1b", 0, "quit", false, [](kroKeyTarget& target, const kroKey&) { target.quit(); }},
+    };
+    bindings.insert(bindings.end(), std::begin(rest), std::end(rest));
+    return bindings;
 }
 
-const kroKeyBinding kBindings[] = {
-    {kPresetKeys.d_keys, 0, "show that preset", true,
-     [](kroKeyTarget& target, const kroKey& key) {
-         sceneOf(target).selectPreset(key.d_code - '1');
-     }},
-    {"aA", 0, "base radius + 0.1", true, stepShape<kroBaseRadius, 1, false>},
-    {"zZ", 0, "base radius - 0.1", true, stepShape<kroBaseRadius, -1, false>},
-    {"sS", 0, "length + 1", true, stepShape<kroLength, 1, true>},
-    {"xX", 0, "length - 1", true, stepShape<kroLength, -1, true>},
-    {"dD", 0, "bone length ratio + 0.1", true, stepShape<kroBoneLengthRatio, 1, false>},
-    {"cC", 0, "bone length ratio - 0.1", true, stepShape<kroBoneLengthRatio, -1, false>},
-    {"fF", 0, "bone radius ratio + 0.1", true, stepShape<kroBoneRadiusRatio, 1, false>},
-    {"vV", 0, "bone radius ratio - 0.1", true, stepShape<kroBoneRadiusRatio, -1, false>},
-    {"tT", 0, "texture on / off", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleTextured(); }},
-    {"wW", 0, "wire frame on / off", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleWireframe(); }},
-    {"bB", 0, "bone lines on / off", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).toggleBonesAsLines(); }},
-    {"[{", 0, "view angle + 5 degrees (stops the automatic turn)", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).turnByHand(kViewAngleStep); }},
-    {"]}", 0, "view angle - 5 degrees (stops the automatic turn)", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).turnByHand(-kViewAngleStep); }},
-    {"\\|", 0, "turn automatically again, from the angle reached", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).resumeAutoRotate(); }},
-    {" ", 0, "pause / go on: the wave and the automatic turn", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().togglePause(); }},
-    {".", 0, "one frame (1/60 s) on, paused", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(1); }},
-    {",", 0, "one frame (1/60 s) back, paused", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).sceneClock().step(-1); }},
-    {"gG", 0, "weights as colours: off, every bone, bone 1 to the last", true,
-     [](kroKeyTarget& target, const kroKey&) { sceneOf(target).cycleWeightView(); }},
-    {"", GLUT_KEY_HOME, "frame the tentacle as it stands", true,
-     [](kroKeyTarget& target, const kroKey&) { target.frameTentacle(); }},
-    {"hH", GLUT_KEY_F1, "show / hide the panel", false,
-     [](kroKeyTarget& target, const kroKey&) { target.togglePanel(); }},
-    {"\x1b", 0, "quit", false, [](kroKeyTarget& target, const kroKey&) { target.quit(); }},
-};
+// Made once, on first use: the controls' rows are another unit's constants.
+const std::vector<kroKeyBinding>& bindingRows() {
+    static const std::vector<kroKeyBinding> s_bindings = makeBindings();
+    return s_bindings;
+}
 
 const kroMouseBinding kMouseBindings[] = {
     {"left drag", "turn the view (stops the automatic turn)"},
@@ -121,7 +113,8 @@ bool kroKeyBinding::holds(const kroKey& key) const {
 }
 
 kroTableRows<kroKeyBinding> kroKeyBindings() {
-    return {std::begin(kBindings), std::end(kBindings)};
+    const std::vector<kroKeyBinding>& rows = bindingRows();
+    return {rows.data(), rows.data() + rows.size()};
 }
 
 kroTableRows<kroMouseBinding> kroMouseBindings() {
@@ -129,7 +122,7 @@ kroTableRows<kroMouseBinding> kroMouseBindings() {
 }
 
 const kroKeyBinding* kroFindKeyBinding(const kroKey& key) {
-    for (const kroKeyBinding& binding : kBindings)
+    for (const kroKeyBinding& binding : bindingRows())
         if (binding.holds(key))
             return &binding;
     return nullptr;
@@ -139,7 +132,10 @@ bool kroPressKey(kroKeyTarget& target, const kroKey& key) {
     const kroKeyBinding* const pBinding = kroFindKeyBinding(key);
     if (pBinding == nullptr || (pBinding->d_needsScene && target.scene() == nullptr))
         return false;
-    pBinding->d_run(target, key);
+    if (pBinding->d_pControl != nullptr)
+        kroStepControl(sceneOf(target), *pBinding->d_pControl, pBinding->d_sign);
+    else
+        pBinding->d_run(target, key);
     return true;
 }
 
@@ -203,7 +199,7 @@ std::string kroKeyLabel(const kroKeyBinding& binding) {
 
 std::vector<kroInputHelp> kroInputHelpRows() {
     std::vector<kroInputHelp> rows;
-    for (const kroKeyBinding& binding : kBindings)
+    for (const kroKeyBinding& binding : bindingRows())
         rows.push_back({kroKeyLabel(binding), binding.d_help});
     for (const kroMouseBinding& binding : kMouseBindings)
         rows.push_back({binding.d_input, binding.d_help});

@@ -1,6 +1,9 @@
 #ifndef KRO_KEY_TABLE_H
 #define KRO_KEY_TABLE_H
 
+#include "demo/kroControl.h"
+#include "math/kroTableRows.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,8 +24,9 @@ struct kroKey {
 };
 
 // One binding of the key table: the keys that do one thing, the help's words for it, and the
-// doing. A new key is one more row of kroKeyBindings (kroKeyTable.cpp); the key handler, the
-// help of --help and the panel all read it from there, so what they say is what the keys do.
+// doing. A new key is one more row of kroKeyBindings (kroKeyTable.cpp), or of a control's keys
+// (kroControls); the key handler, the help of --help and the panel all read it from there, so
+// what they say is what the keys do.
 struct kroKeyBinding {
     // Every character that does it, as GLUT reports them: both cases of a letter, a bracket and
     // its shifted twin. May be empty.
@@ -30,12 +34,15 @@ struct kroKeyBinding {
     // A GLUT special key that does it too, or 0 for none (GLUT's special keys start at 1).
     int d_special;
     // What it does, as the help says it: short, lower case, no full stop.
-    const char* d_help;
+    std::string d_help;
     // A key before the first frame finds no scene; a binding that needs one then does nothing.
     bool d_needsScene;
     // Does it; key is the one pressed, one of this binding's. The scene is there when
     // d_needsScene asks for it.
     void (*d_run)(kroKeyTarget& target, const kroKey& key);
+    // A control's key instead of d_run: steps the control up (+1) or down (−1) on the scene.
+    const kroControl* d_pControl = nullptr;
+    int d_sign = 0;
 
     bool holds(const kroKey& key) const;
 };
@@ -46,17 +53,8 @@ struct kroMouseBinding {
     const char* d_help;
 };
 
-// A table's rows, for range-for.
-template <typename Row>
-struct kroTableRows {
-    const Row* d_begin;
-    const Row* d_end;
-    const Row* begin() const { return d_begin; }
-    const Row* end() const { return d_end; }
-    std::size_t size() const { return static_cast<std::size_t>(d_end - d_begin); }
-};
-
-// Every key binding of the demo, in the order the help lists them; no key is in two.
+// Every key binding of the demo, in the order the help lists them: the preset keys, the controls'
+// keys in the controls' order, then the rest; no key is in two.
 kroTableRows<kroKeyBinding> kroKeyBindings();
 kroTableRows<kroMouseBinding> kroMouseBindings();
 

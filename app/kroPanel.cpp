@@ -15,6 +15,7 @@
 #include <backends/imgui_impl_glut.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -66,10 +67,48 @@ kroPanel::Rect lastItemRect() {
     return {min.x, min.y, max.x, max.y};
 }
 
+// Where Dear ImGui draws a float slider's handle in frame, at t (0 to 1) of its travel: a box of
+// the style's least grab size, kept kGrabPadding within the frame.
+kroPanel::Rect handleIn(const kroPanel::Rect& frame, float t) {
+    constexpr float kGrabPadding = 2.0f;
+    const float travel = frame.d_right - frame.d_left - 2.0f * kGrabPadding;
+    const float size = std::min(ImGui::GetStyle().GrabMinSize, travel);
+    const float centre =
+        frame.d_left + kGrabPadding + 0.5f * size + std::clamp(t, 0.0f, 1.0f) * (travel - size);
+    return {centre - 0.5f * size, frame.d_top + kGrabPadding, centre + 0.5f * size,
+            frame.d_bottom - kGrabPadding};
+}
+
+// Where value stands on slider's travel, as Dear ImGui places its handle: evenly, or by the
+// logarithm on a logarithmic slider (whose ends are both above 0 here).
+float sliderFraction(const kroControlSlider& slider, float value) {
+    const float low = static_cast<float>(slider.d_low);
+    const float high = static_cast<float>(slider.d_high);
+    if (slider.d_logarithmic)
+        return value > low ? std::log(value / low) / std::log(high / low) : 0.0f;
+    return (value - low) / (high - low);
+}
+
+// The pieces a message breaks into between lines: each ends after a space or a '/', so that a
+// path breaks between its directories and never inside a name.
+template <typename Piece>
+void forEachPiece(const std::string& text, Piece piece) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" /", start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        piece(text.substr(start, end - start));
+        start = end;
+    }
+}
+
 } // namespace
 
-kroPanel::kroPanel() {
+kroPanel::kroPanel(kroTableRows<kroControl> controls)
+    : d_controlRows(controls), d_controlValues(controls.size()), d_valueTexts(controls.size()),
+      d_grabs(controls.size()) {
     KRO_ASSERT(g_panels == 0);
+    KRO_ASSERT(controls.size() <= kroPanelValues::kMaxControls);
     ++g_panels;
     IMGUI_CHECKVERSION();
     d_pContext = ImGui::CreateContext();
@@ -82,12 +121,9 @@ kroPanel::kroPanel() {
     ImGui_ImplOpenGL2_Init();
     ImGui_ImplGLUT_ReshapeFunc(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 
-    int mostBones = 1;
-    for (int i = 0; i < kroPresetCount; ++i)
-        mostBones = kroPresets[i].d_numBones > mostBones ? kroPresets[i].d_numBones : mostBones;
-    d_weightLabels = {"off", "every bone"};
-    for (int bone = 0; bone < mostBones; ++bone)
-        d_weightLabels.push_back("bone " + std::to_string(bone + 1));
+    for (const kroControl& control : controls)
+        d_words.push_back(control.d_kind == kroControlKind::Choice ? control.d_words()
+                                                                   : std::vector<std::string>());
 
     d_presetLabels.reserve(kroPresetCount);
     for (int i = 0; i < kroPresetCount; ++i) {
@@ -232,9 +268,131 @@ const kroPanel::Rect& kroPanel::controlRect(Control control) const {
     return d_controls[static_cast<size_t>(control)];
 }
 
-const kroPanel::Rect& kroPanel::shapeSliderRect(int index) const {
-    KRO_ASSERT(index >= 0 && index < kShapeSliderCount);
-    return d_shapeSliders[static_cast<size_t>(index)];
+void kroPanel::note(const char* name) {
+    d_widgets.push_back({name, lastItemRect()});
+}
+
+void kroPanel::buildExportMessage(const char* message) {
+    if (message[0] == '\0')
+        return;
+    // Broken into lines again only when the message or the room for it changes.
+    const float room = ImGui::GetContentRegionAvail().x;
+    if (d_exportMessage != message || d_exportRoom != room) {
+        d_exportMessage = message;
+        d_exportRoom = room;
+        d_exportLines.clear();
+        std::string line;
+        forEachPiece(d_exportMessage, [&](const std::string& piece) {
+            if (!line.empty() && ImGui::CalcTextSize((line + piece).c_str()).x > room) {
+                d_exportLines.push_back(line);
+                line.clear();
+            }
+            line += piece;
+        });
+        d_exportLines.push_back(line);
+    }
+    for (const std::string& line : d_exportLines) {
+        ImGui::TextUnformatted(line.c_str());
+        note("export message");
+    }
+}
+
+const kroPanel::Rect& kroPanel::valueTextRect(std::size_t index) const {
+    KRO_ASSERT(index < d_valueTexts.size());
+    return d_valueTexts[index];
+}
+
+const kroPanel::Rect& kroPanel::grabRect(std::size_t index) const {
+    KRO_ASSERT(index < d_grabs.size());
+    return d_grabs[index];
+}
+
+const kroPanel::Rect& kroPanel::controlValueRect(std::size_t index) const {
+    KRO_ASSERT(index < d_controlValues.size());
+    return d_controlValues[index];
+}
+
+void kroPanel::buildControls(kroPanelValues& values, kroPanelSection section) {
+    // A value typed in (Ctrl+click) is clamped to the slider's range as well.
+    const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
+    // Switches side by side stand in one row.
+    bool afterSwitch = false;
+    for (std::size_t i = 0; i < d_controlRows.size(); ++i) {
+        const kroControl& control = d_controlRows[i];
+        if (control.d_section != section)
+            continue;
+        double& value = values.d_controls[i];
+        switch (control.d_kind) {
+        case kroControlKind::Number: {
+            // Keys can take a value beyond the slider's span; the slider then shows it at its
+            // end. An angle that keeps growing while the view turns is shown within a turn.
+            const kroControlSlider& slider = control.d_slider;
+            float shown = static_cast<float>(value);
+            if (control.d_withinTurn)
+                shown = std::remainder(shown, 360.0f);
+            // Dear ImGui writes the value across the middle of the slider, where the handle
+            // passes over its digits: the slider's own text is hidden and the value drawn at the
+            // end away from the handle. While a value is typed in (Ctrl+click), the field is
+            // Dear ImGui's own. The label follows as Dear ImGui would draw it.
+            ImGui::PushID(control.d_label);
+            const bool typing = ImGui::TempInputIsActive(ImGui::GetID("##value"));
+            if (!typing)
+                ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
+            if (ImGui::SliderFloat("##value", &shown, static_cast<float>(slider.d_low),
+                                   static_cast<float>(slider.d_high), slider.d_format,
+                                   clamp | (slider.d_logarithmic ? ImGuiSliderFlags_Logarithmic
+                                                                 : ImGuiSliderFlags_None)))
+                value = shown;
+            if (!typing)
+                ImGui::PopStyleColor();
+            ImGui::PopID();
+            const Rect frame = lastItemRect();
+            d_controlValues[i] = frame;
+            note(control.d_label);
+            const Rect grab = handleIn(frame, sliderFraction(slider, shown));
+            d_grabs[i] = grab;
+            if (!typing) {
+                char text[64];
+                std::snprintf(text, sizeof(text), slider.d_format, static_cast<double>(shown));
+                const ImVec2 size = ImGui::CalcTextSize(text);
+                const ImGuiStyle& style = ImGui::GetStyle();
+                const bool handleRight = grab.d_left + grab.d_right > frame.d_left + frame.d_right;
+                const float x = handleRight ? frame.d_left + style.FramePadding.x
+                                            : frame.d_right - style.FramePadding.x - size.x;
+                const float y = frame.d_top + style.FramePadding.y;
+                ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ImGui::GetColorU32(ImGuiCol_Text),
+                                                    text);
+                d_valueTexts[i] = {x, y, x + size.x, y + size.y};
+            }
+            ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+            ImGui::TextUnformatted(control.d_label);
+            note(control.d_label);
+            afterSwitch = false;
+            break;
+        }
+        case kroControlKind::Switch: {
+            if (afterSwitch)
+                ImGui::SameLine();
+            bool on = value != 0.0;
+            if (ImGui::Checkbox(control.d_label, &on))
+                value = on ? 1.0 : 0.0;
+            d_controlValues[i] = lastItemRect();
+            note(control.d_label);
+            afterSwitch = true;
+            break;
+        }
+        case kroControlKind::Choice: {
+            int choice = static_cast<int>(value);
+            if (ImGui::Combo(control.d_label, &choice, presetLabel, &d_words[i],
+                             values.d_choices[i]))
+                value = choice;
+            d_controlValues[i] = lastItemRect();
+            note(control.d_label);
+            afterSwitch = false;
+            break;
+        }
+        }
+    }
 }
 
 void kroPanel::draw(kroPanelValues& values, const kroFrameStats& stats) {
@@ -273,6 +431,10 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     d_controls.fill(Rect());
+    std::fill(d_controlValues.begin(), d_controlValues.end(), Rect());
+    std::fill(d_valueTexts.begin(), d_valueTexts.end(), Rect());
+    std::fill(d_grabs.begin(), d_grabs.end(), Rect());
+    d_widgets.clear();
     if (ImGui::Begin("Tarvik", nullptr, flags)) {
         const ImVec2 position = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
@@ -283,130 +445,122 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
             ImGui::PushTextWrapPos(0.0f);
             ImGui::TextUnformatted(d_narrowText.c_str());
             ImGui::PopTextWrapPos();
+            note("narrow window");
             ImGui::Separator();
         }
 
         ImGui::TextUnformatted("preset");
+        note("preset label");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(-FLT_MIN);
         ImGui::Combo("##preset", &values.d_preset, presetLabel, &d_presetLabels, kroPresetCount);
+        note("preset");
         ImGui::Text("%d vertices, %d triangles", values.d_vertices, values.d_triangles);
+        note("counts");
 
         // The sections the user needs most are open at first; all of them with the keys closed
         // fit a window of the demo's usual height, and what does not fit scrolls.
-        // A value typed in (Ctrl+click) is clamped to the slider's range as well.
-        const ImGuiSliderFlags clamp = ImGuiSliderFlags_AlwaysClamp;
-        if (ImGui::CollapsingHeader("Shape", ImGuiTreeNodeFlags_DefaultOpen)) {
-            // The bars show base radius / 10 and length / 100: the sliders span what a full bar
-            // shows. Keys can take a value beyond; the slider then shows it at its end.
-            ImGui::SliderFloat("base radius", &values.d_baseRadius, 0.0f, 10.0f, "%.2f", clamp);
-            d_shapeSliders[0] = lastItemRect();
-            ImGui::SliderFloat("length", &values.d_length, 0.0f, 100.0f, "%.1f", clamp);
-            d_shapeSliders[1] = lastItemRect();
-            ImGui::SliderFloat("bone length ratio", &values.d_boneLengthRatio, 0.0f, 1.0f, "%.2f",
-                               clamp);
-            d_shapeSliders[2] = lastItemRect();
-            ImGui::SliderFloat("bone radius ratio", &values.d_boneRadiusRatio, 0.0f, 1.0f, "%.2f",
-                               clamp);
-            d_shapeSliders[3] = lastItemRect();
+        const bool shapeOpen = ImGui::CollapsingHeader("Shape", ImGuiTreeNodeFlags_DefaultOpen);
+        note("Shape");
+        if (shapeOpen)
+            buildControls(values, kroPanelSection::Shape);
 
-            ImGui::Checkbox("texture", &values.d_textured);
-            ImGui::SameLine();
-            ImGui::Checkbox("wire frame", &values.d_wireframe);
-            ImGui::SameLine();
-            ImGui::Checkbox("bone lines", &values.d_boneLines);
-        }
-
-        if (ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen)) {
-            // The angle keeps growing while the view turns; the slider shows it within a turn.
-            float shown = std::remainder(values.d_viewAngle, 360.0f);
-            if (ImGui::SliderFloat("view angle", &shown, -180.0f, 180.0f, "%.1f deg", clamp))
-                values.d_viewAngle = shown;
-            ImGui::Checkbox("automatic turning", &values.d_autoRotate);
+        const bool viewOpen = ImGui::CollapsingHeader("View", ImGuiTreeNodeFlags_DefaultOpen);
+        note("View");
+        if (viewOpen) {
+            buildControls(values, kroPanelSection::View);
             ImGui::SameLine();
             if (ImGui::Button(d_frameLabel.c_str()))
                 values.d_frame = true;
             d_controls[kFrame] = lastItemRect();
+            note("frame it");
         }
 
-        if (ImGui::CollapsingHeader("Time", ImGuiTreeNodeFlags_DefaultOpen)) {
+        const bool timeOpen = ImGui::CollapsingHeader("Time", ImGuiTreeNodeFlags_DefaultOpen);
+        note("Time");
+        if (timeOpen) {
             if (ImGui::Button(values.d_paused ? "go on" : "pause"))
                 values.d_paused = !values.d_paused;
             d_controls[kPause] = lastItemRect();
+            note("pause");
             ImGui::SameLine();
             if (ImGui::ArrowButton("##back", ImGuiDir_Left))
                 --values.d_steps;
             d_controls[kStepBack] = lastItemRect();
+            note("step back");
             ImGui::SameLine();
             if (ImGui::ArrowButton("##on", ImGuiDir_Right))
                 ++values.d_steps;
             d_controls[kStepOn] = lastItemRect();
+            note("step on");
             ImGui::SameLine();
             ImGui::Text("%.3f s", values.d_time);
+            d_controls[kTime] = lastItemRect();
+            note("time");
             // The export writes one period of the wave set below; at the row's right end, where
-            // the time's digits leave room, so that the sections open at first still fit.
+            // the time's digits leave room, so that the sections open at first still fit. A
+            // time too long for both has the button on a line of its own.
             const char* const exportLabel = "Export glTF";
+            const ImGuiStyle& style = ImGui::GetStyle();
             const float exportWidth =
-                ImGui::CalcTextSize(exportLabel).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-            ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - exportWidth);
+                ImGui::CalcTextSize(exportLabel).x + 2.0f * style.FramePadding.x;
+            const float exportX = ImGui::GetWindowContentRegionMax().x - exportWidth;
+            const float timeEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+            if (timeEnd + style.ItemSpacing.x <= exportX)
+                ImGui::SameLine(exportX);
+            else
+                ImGui::SetCursorPosX(exportX);
             if (ImGui::Button(exportLabel))
                 values.d_exportRequested = true;
             d_controls[kExport] = lastItemRect();
-            ImGui::SliderFloat("speed", &values.d_speed,
-                               static_cast<float>(kroSceneClock::kMinSpeed),
-                               static_cast<float>(kroSceneClock::kMaxSpeed), "%.2fx",
-                               ImGuiSliderFlags_Logarithmic | clamp);
-            d_controls[kSpeed] = lastItemRect();
-            ImGui::SliderFloat("wave amplitude", &values.d_amplitude, 0.0f,
-                               static_cast<float>(kroDemoScene::kMaxWaveAmplitude), "%.0f deg",
-                               clamp);
-            d_controls[kAmplitude] = lastItemRect();
-            ImGui::SliderFloat("wave frequency", &values.d_frequency, 0.0f,
-                               static_cast<float>(kroDemoScene::kMaxWaveFrequency), "%.3f /s",
-                               clamp);
-            d_controls[kFrequency] = lastItemRect();
-            if (values.d_exportMessage[0] != '\0')
-                ImGui::TextWrapped("%s", values.d_exportMessage);
+            note("export");
+            buildControls(values, kroPanelSection::Time);
+            buildExportMessage(values.d_exportMessage);
         }
 
-        if (ImGui::CollapsingHeader("Skinning")) {
-            // The combo lists off and every bone before the bones, as G steps through them.
-            int choice = values.d_weightView - kroBoneSystem::kWeightsOff;
-            if (ImGui::Combo("weights", &choice, presetLabel, &d_weightLabels, values.d_bones + 2))
-                values.d_weightView = choice + kroBoneSystem::kWeightsOff;
-            ImGui::Checkbox("normals", &values.d_normals);
-            ImGui::SameLine();
-            ImGui::Checkbox("bone axes", &values.d_boneAxes);
-        }
+        const bool skinningOpen = ImGui::CollapsingHeader("Skinning");
+        d_controls[kSkinningHeader] = lastItemRect();
+        note("Skinning");
+        if (skinningOpen)
+            buildControls(values, kroPanelSection::Skinning);
 
         // The header carries the main figure, so that it shows also while closed.
         char frameTimes[64];
         std::snprintf(frameTimes, sizeof(frameTimes), "Frame times: %.0f a second###frames",
                       stats.framesPerSecond());
-        if (ImGui::CollapsingHeader(frameTimes)) {
+        const bool timesOpen = ImGui::CollapsingHeader(frameTimes);
+        d_controls[kFrameTimesHeader] = lastItemRect();
+        note("Frame times");
+        if (timesOpen) {
             ImGui::Text("CPU: frame %.3f ms, skinning %.3f ms", stats.lastFrameMs(),
                         stats.lastSkinningMs());
+            note("CPU times");
             ImGui::PlotLines("frame ms", stats.frameHistoryMs(), kroFrameStats::kSlotCount,
                              stats.historyOffset(), nullptr, 0.0f, FLT_MAX,
                              ImVec2(0.0f, kPlotHeight));
+            note("frame ms");
             ImGui::PlotLines("skinning ms", stats.skinningHistoryMs(), kroFrameStats::kSlotCount,
                              stats.historyOffset(), nullptr, 0.0f, FLT_MAX,
                              ImVec2(0.0f, kPlotHeight));
+            note("skinning ms");
         }
 
         const bool keysOpen = ImGui::CollapsingHeader("Keys and mouse");
         d_controls[kKeysHeader] = lastItemRect();
+        note("Keys and mouse");
         if (keysOpen) {
             Rect& help = d_controls[kHelp];
             help = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
             for (const kroInputHelp& row : d_inputHelp) {
                 ImGui::TextUnformatted(row.d_input.c_str());
+                note("key");
                 ImGui::SameLine(kKeyColumn);
                 // A long description wraps under its own start rather than running past the
                 // panel's edge, where it would be cut.
                 ImGui::PushTextWrapPos(0.0f);
                 ImGui::TextUnformatted(row.d_help.c_str());
                 ImGui::PopTextWrapPos();
+                note("key help");
                 const Rect text = lastItemRect();
                 help = {std::min(help.d_left, text.d_left), std::min(help.d_top, text.d_top),
                         std::max(help.d_right, text.d_right),

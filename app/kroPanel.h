@@ -2,8 +2,10 @@
 #define KRO_PANEL_H
 
 #include "app/kroKeyTable.h"
+#include "demo/kroControl.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,27 +16,16 @@ struct ImGuiContext;
 // What the panel shows and lets the user change. The caller fills it from the scene before
 // drawing and compares afterwards: a field that differs is what the user changed this frame.
 struct kroPanelValues {
+    // The most controls a panel shows: the values are kept here, so that a frame allocates none.
+    static constexpr std::size_t kMaxControls = 32;
+
     int d_preset = 0; // index into kroPresets
-    float d_baseRadius = 0.0f;
-    float d_length = 0.0f;
-    float d_boneLengthRatio = 0.0f;
-    float d_boneRadiusRatio = 0.0f;
-    bool d_textured = false;
-    bool d_wireframe = false;
-    bool d_boneLines = false;
-    float d_viewAngle = 0.0f; // degrees about the vertical
-    bool d_autoRotate = false;
-    // The scene's time: paused or running, at a speed (times real time); the wave's amplitude
-    // (degrees) and frequency (waves a second).
+    // The value of each control of the panel's table, in its order (see kroControl::d_get), and
+    // how many words each choice offers now.
+    std::array<double, kMaxControls> d_controls{};
+    std::array<int, kMaxControls> d_choices{};
+    // The scene's time, paused or running.
     bool d_paused = false;
-    float d_speed = 1.0f;
-    float d_amplitude = 0.0f;
-    float d_frequency = 0.0f;
-    // The weight view (kroBoneSystem's kWeightsOff, kWeightsOfAllBones or a bone index), the
-    // normal lines and the bone axes.
-    int d_weightView = -2;
-    bool d_normals = false;
-    bool d_boneAxes = false;
     // Asked for, never shown: frames to step the time by (either way), and the camera to frame
     // the tentacle.
     int d_steps = 0;
@@ -42,7 +33,6 @@ struct kroPanelValues {
     // Shown only.
     int d_vertices = 0;
     int d_triangles = 0;
-    int d_bones = 1;
     double d_time = 0.0; // seconds of the scene's clock
     // What the last export wrote (its path) or why it wrote nothing; empty before the first.
     // Not owned: the caller's text, which outlives the frame (a copy would allocate each frame).
@@ -51,9 +41,9 @@ struct kroPanelValues {
     bool d_exportRequested = false;
 };
 
-// The live panel over the demo's window, drawn with Dear ImGui: preset, shape, display flags,
-// view, counts and frame times, and the keys and mouse as the key table describes them. Hidden
-// at start; the key table's panel key shows and hides it (toggle).
+// The live panel over the demo's window, drawn with Dear ImGui: preset, the controls (kroControl)
+// in their sections, counts and frame times, and the keys and mouse as the key table describes
+// them. Hidden at start; the key table's panel key shows and hides it (toggle).
 //
 // The input functions take GLUT's callback arguments and answer whether the panel took the event;
 // an event it did not take is the demo's. While the panel is hidden it takes none.
@@ -82,23 +72,24 @@ public:
     static constexpr float kMargin = 4.0f;
     // What the panel takes of the window's width.
     static constexpr int kSpace = static_cast<int>(kWidth + 2.0f * kMargin);
-    static constexpr int kShapeSliderCount = 4;
-    // The controls tests find by their place.
+    // The widgets besides the controls' that tests find by their place.
     enum Control {
         kPause,
         kStepBack,
         kStepOn,
-        kSpeed,
-        kAmplitude,
-        kFrequency,
         kFrame,
+        kTime,
         kExport,
+        kSkinningHeader,
+        kFrameTimesHeader,
         kKeysHeader,
         kHelp, // the help's descriptions, all of them together
         kControlCount
     };
 
-    kroPanel();
+    // A panel of the controls given (kept by the caller for the panel's life), at most
+    // kroPanelValues::kMaxControls.
+    explicit kroPanel(kroTableRows<kroControl> controls = kroControls());
     ~kroPanel();
     kroPanel(const kroPanel&) = delete;
     kroPanel& operator=(const kroPanel&) = delete;
@@ -125,10 +116,24 @@ public:
     // changes go into values. Leaves every piece of GL state as it found it.
     void draw(kroPanelValues& values, const kroFrameStats& stats);
 
-    // Where the last frame drew the panel and its shape sliders (base radius, length, the two
-    // ratios), in window pixels from the top left; empty before the first frame.
+    // Where the last frame drew the panel and the widget of control index of its table, in
+    // window pixels from the top left; empty before the first frame and while its section is
+    // closed.
     const Rect& area() const { return d_area; }
-    const Rect& shapeSliderRect(int index) const;
+    const Rect& controlValueRect(std::size_t index) const;
+    // A number's slider: where the last frame drew its value and its handle (empty while a
+    // value is typed into it, or its section is closed).
+    const Rect& valueTextRect(std::size_t index) const;
+    const Rect& grabRect(std::size_t index) const;
+    // Every widget the last frame drew, in order, with a name for it; a slider's frame and its
+    // label count as two.
+    struct Widget {
+        const char* d_name;
+        Rect d_rect;
+    };
+    const std::vector<Widget>& widgets() const { return d_widgets; }
+    // The export's message as the last frame broke it into lines.
+    const std::vector<std::string>& exportMessageLines() const { return d_exportLines; }
     // Where the last frame drew a control; empty while its section is closed.
     const Rect& controlRect(Control control) const;
     // Whether the panel's content is taller than the panel, which then scrolls: as Dear ImGui
@@ -143,6 +148,11 @@ public:
 private:
     bool over(int x, int y) const;
     void build(kroPanelValues& values, const kroFrameStats& stats);
+    void buildControls(kroPanelValues& values, kroPanelSection section);
+    // Lines of the export's message, broken between words and a path's directories.
+    void buildExportMessage(const char* message);
+    // Adds the last widget drawn to widgets().
+    void note(const char* name);
 
     ImGuiContext* d_pContext = nullptr;
     bool d_visible = false;
@@ -155,14 +165,21 @@ private:
     int d_releaseX = 0;
     int d_releaseY = 0;
     Rect d_area;
-    std::array<Rect, kShapeSliderCount> d_shapeSliders{};
+    kroTableRows<kroControl> d_controlRows;
+    std::vector<Rect> d_controlValues;
+    std::vector<Rect> d_valueTexts;
+    std::vector<Rect> d_grabs;
+    std::vector<Widget> d_widgets;
+    std::string d_exportMessage;
+    float d_exportRoom = 0.0f;
+    std::vector<std::string> d_exportLines;
     std::array<Rect, kControlCount> d_controls{};
     bool d_scrolls = false;
     bool d_tookWindow = false;
     // Made once: the preset list and the help are drawn every frame.
     std::vector<std::string> d_presetLabels;
-    // "off", "every bone", then "bone 1" on to the most bones of any preset.
-    std::vector<std::string> d_weightLabels;
+    // Each control's words; empty for a number or a switch.
+    std::vector<std::vector<std::string>> d_words;
     std::vector<kroInputHelp> d_inputHelp;
     // The frame button's label and the words for a window too narrow, with the keys' names.
     std::string d_frameLabel;

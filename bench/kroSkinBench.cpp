@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,41 +123,41 @@ void BM_SkinReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 
-// One thread, with each kernel set the machine has: simd is kroSkinTable::Simd's number, 0 the
-// portable kernels, 1 SSE2 and 2 AVX2 (x86-64), 3 NEON (arm64).
-void BM_Skin(benchmark::State& state) {
+// One thread, with the kernel set named.
+void skinWith(benchmark::State& state, kroSkinTable::Simd simd, const kroPreset& preset) {
     const kroSkinTable::Simd before = kroSkinTable::simd();
-    kroSkinTable::useSimd(static_cast<kroSkinTable::Simd>(state.range(1)));
-    runSkin(state, *makeWaving(presetOf(state)), 1);
+    kroSkinTable::useSimd(simd);
+    runSkin(state, *makeWaving(preset), 1);
     kroSkinTable::useSimd(before);
 }
-void skinArguments(benchmark::internal::Benchmark* pBenchmark) {
-    for (long preset = 1; preset <= kroPresetCount; ++preset) {
-        for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
-            if (kroSkinTable::hasSimd(simd))
-                pBenchmark->Args({preset, static_cast<long>(simd)});
+
+// Each preset with each kernel set the machine has, as BM_Skin/preset:N/simd:NAME; and the
+// fifth preset's bones with 1 024 sides (269 576 vertices), as BM_SkinLarge/simd:NAME: its
+// ns/vertex against preset 5's shows what the mesh's size costs.
+[[maybe_unused]] const bool kSkinRegistered = [] {
+    for (int preset = 1; preset <= kroPresetCount; ++preset) {
+        for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
+            if (!kroSkinTable::hasSimd(simd))
+                continue;
+            const std::string name = "BM_Skin/preset:" + std::to_string(preset) +
+                                     "/simd:" + kroSkinTable::simdName(simd);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                skinWith(state, simd, kroPresets[preset - 1]);
+            });
         }
     }
-}
-BENCHMARK(BM_Skin)->Apply(skinArguments)->ArgNames({"preset", "simd"});
-
-// The fifth preset's bones with 1 024 sides (269 576 vertices) on one thread, with each kernel
-// set: its ns/vertex against preset 5's shows what the mesh's size costs.
-void BM_SkinLarge(benchmark::State& state) {
-    const kroSkinTable::Simd before = kroSkinTable::simd();
-    kroSkinTable::useSimd(static_cast<kroSkinTable::Simd>(state.range(0)));
-    kroPreset grown = kroPresets[4];
-    grown.d_sides = 1024;
-    runSkin(state, *makeWaving(grown), 1);
-    kroSkinTable::useSimd(before);
-}
-void largeArguments(benchmark::internal::Benchmark* pBenchmark) {
-    for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
-        if (kroSkinTable::hasSimd(simd))
-            pBenchmark->Arg(static_cast<long>(simd));
+    for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
+        if (!kroSkinTable::hasSimd(simd))
+            continue;
+        const std::string name = std::string("BM_SkinLarge/simd:") + kroSkinTable::simdName(simd);
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+            kroPreset grown = kroPresets[4];
+            grown.d_sides = 1024;
+            skinWith(state, simd, grown);
+        })->Unit(benchmark::kMicrosecond);
     }
-}
-BENCHMARK(BM_SkinLarge)->Apply(largeArguments)->ArgName("simd")->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 void BM_SkinReferenceGrowing(benchmark::State& state) {
     runReference(state, *makeWaving(grownOf(state)));

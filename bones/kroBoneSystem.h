@@ -1,6 +1,7 @@
 #ifndef KRO_BONE_SYSTEM_H
 #define KRO_BONE_SYSTEM_H
 
+#include "bones/kroSkinMethod.h"
 #include "math/kroPoint3D.h"
 #include "math/kroQuat.h"
 #include "scene/kroQuatObject.h"

@@ -19,7 +19,8 @@ void kroBoneSystem::skin(std::vector<float>& positions, std::vector<float>& norm
     KRO_ASSERT(table.vertexCount() == d_vertices.size() && table.boneCount() == d_bones.size());
     positions.resize(4 * d_vertices.size());
     normals.resize(4 * d_vertices.size());
-    table.skin(d_bones, positions.data(), normals.data(), skinThreads());
+    table.skin(d_bones, kroSkinMethod::kLinearBlend, positions.data(), normals.data(),
+               skinThreads());
 }
 
 void kroBoneSystem::skin(std::vector<kroPoint3D>& positions,

@@ -2,17 +2,18 @@
 #define KRO_SKIN_STEPS_H
 
 #include "bones/kroSkinKernels.h"
-#include "bones/kroSkinTable.h"
+#include "bones/kroSkinPolicies.h"
 #include "bones/kroSkinVector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
-// The steps of a frame, written once over a vector type V of bones/kroSkinVector.h: a source
-// that includes this compiles them for its own instruction set, and wraps them in its kernels.
+// The steps of a frame, written once over a vector type V of bones/kroSkinVector.h and, where
+// they pose vertices, a blend policy (bones/kroSkinPolicies.h): a source that includes this
+// compiles them for its own instruction set, and wraps them in its kernels.
 // Each step works on a range of vertices (or rings) V's lanes at a time, with narrower vectors
 // or one vertex at a time where fewer are left; every lane does the one-vertex steps in the same
 // order, so every width gives the same bits. In an anonymous namespace, for the reason given in
@@ -20,6 +21,7 @@
 
 namespace {
 using kroSkinKernels::Frame;
+using kroSkinKernels::kLanes;
 
 // Calls f(T{}, i) over [first, end) with T the widest type that fits: whole vectors, then one
 // more vector ending at end (overlapping the one before; each vertex is a pure function of the
@@ -35,7 +37,7 @@ KRO_INLINE void forBlocks(std::uint32_t first, std::uint32_t end, const F& f) {
         if (i < end)
             f(V{}, end - width);
     } else if constexpr (width > 4) {
-        forBlocks<v4sf>(first, end, f);
+        forBlocks<typename Half<V>::Type>(first, end, f);
     } else {
         for (std::uint32_t i = first; i < end; ++i)
             f(0.0f, i);
@@ -54,42 +56,35 @@ KRO_INLINE void storeFace(float* const* pFaces, std::uint32_t at, const T& ux, c
 
 // Vertex at's position from the frame's x, y and z arrays, T's lanes of them.
 template <class T>
-struct Point {
-    T x;
-    T y;
-    T z;
-};
-
-template <class T>
-KRO_INLINE Point<T> loadPoint(const float* const* p, std::uint32_t at) {
+KRO_INLINE Point<T> loadPoint(const float* const* p, std::ptrdiff_t at) {
     return {load<T>(p[0] + at), load<T>(p[1] + at), load<T>(p[2] + at)};
 }
 
-// T's lanes of a run's block, from its lane p points at: the rest position plus, slot by slot in
-// chain order, the displacement of the slot's bone times its share of the weight.
+// T's lanes of a run's block data from p on; a vector of more lanes than a block takes the
+// rest from the next block, stride floats on.
 template <class T>
-KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_t* pBones,
-                              std::uint32_t slotCount) {
-    using Bone = kroSkinTable::BoneFrame;
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const T rx = load<T>(p);
-    const T ry = load<T>(p + lanes);
-    const T rz = load<T>(p + 2 * lanes);
-    T px = rx;
-    T py = ry;
-    T pz = rz;
+KRO_INLINE T loadBlock(const float* p, std::uint32_t stride) {
+    if constexpr (Lanes<T>::kCount <= kLanes) {
+        return load<T>(p);
+    } else {
+        static_assert(Lanes<T>::kCount == 2 * kLanes, "two blocks at most");
+        using H = typename Half<T>::Type;
+        return joined(load<H>(p), load<H>(p + stride));
+    }
+}
+
+// T's lanes of a run's block, from its lane p points at (and of the next, stride floats on,
+// for a vector wider than a block): the rest position, blended with its slots' bones in chain
+// order as Policy blends them.
+template <class Policy, class T>
+KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, std::uint32_t stride,
+                              const std::uint32_t* pBones, std::uint32_t slotCount) {
+    typename Policy::template Vertex<T> vertex({loadBlock<T>(p, stride),
+                                                loadBlock<T>(p + kLanes, stride),
+                                                loadBlock<T>(p + 2 * kLanes, stride)});
     const auto slot = [&](std::uint32_t k) __attribute__((always_inline)) {
-        const float(*b)[Bone::kLanes] = f.d_bones[pBones[k]].d_values;
-        const T factor = load<T>(p + (3 + k) * lanes);
-        const T lx = rx - load<T>(b[Bone::kStart]);
-        const T ly = ry - load<T>(b[Bone::kStart + 1]);
-        const T lz = rz - load<T>(b[Bone::kStart + 2]);
-        const T mx = load<T>(b[0]) * lx + load<T>(b[3]) * ly + load<T>(b[6]) * lz;
-        const T my = load<T>(b[1]) * lx + load<T>(b[4]) * ly + load<T>(b[7]) * lz;
-        const T mz = load<T>(b[2]) * lx + load<T>(b[5]) * ly + load<T>(b[8]) * lz;
-        px = px + ((mx - lx) + load<T>(b[Bone::kMoved])) * factor;
-        py = py + ((my - ly) + load<T>(b[Bone::kMoved + 1])) * factor;
-        pz = pz + ((mz - lz) + load<T>(b[Bone::kMoved + 2])) * factor;
+        vertex.add(f.d_bones + static_cast<std::size_t>(pBones[k]) * Policy::kValues,
+                   loadBlock<T>(p + (3 + k) * kLanes, stride));
     };
     // The tentacle's vertices have two or three slots: unrolled, the slots' loads and products
     // overlap.
@@ -104,39 +99,58 @@ KRO_INLINE Point<T> poseLanes(const Frame& f, const float* p, const std::uint32_
         for (std::uint32_t k = 0; k < slotCount; ++k)
             slot(k);
     }
-    return {px, py, pz};
+    return vertex.posed();
 }
 
-// Vertices v on of a run's block into the frame's positions and the packed ones.
-template <class T>
-KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t v,
+// Vertices v on of a run's block (and the next) into the frame's positions and the packed ones.
+template <class Policy, class T>
+KRO_INLINE void skinLanes(const Frame& f, const float* p, std::uint32_t stride, std::uint32_t v,
                           const std::uint32_t* pBones, std::uint32_t slotCount) {
-    const Point<T> posed = poseLanes<T>(f, p, pBones, slotCount);
+    const Point<T> posed = poseLanes<Policy, T>(f, p, stride, pBones, slotCount);
     store(f.d_positions[0] + v, posed.x);
     store(f.d_positions[1] + v, posed.y);
     store(f.d_positions[2] + v, posed.z);
     storePacked(f.d_packedPositions + 4 * static_cast<std::size_t>(v), posed.x, posed.y, posed.z);
 }
 
-// One run's vertices, V's lanes at a time.
+// The narrower of V and a block's lanes.
+template <class V, bool kWider = (Lanes<V>::kCount > kLanes)>
+struct BlockVectorOf {
+    using Type = V;
+};
 template <class V>
+struct BlockVectorOf<V, true> {
+    using Type = typename Half<V>::Type;
+};
+template <class V>
+using BlockVector = typename BlockVectorOf<V>::Type;
+
+// One run's vertices, V's lanes at a time: a vector wider than a block takes two blocks where
+// both are whole, not the last one, which overlaps the one before.
+template <class V, class Policy>
 KRO_INLINE void skinRun(const Frame& f, std::size_t index) {
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const kroSkinTable::Run& run = f.d_runs[index];
+    constexpr std::uint32_t lanes = kLanes;
+    using B = BlockVector<V>;
+    const kroSkinKernels::Run& run = f.d_runs[index];
     const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
     const std::uint32_t slotCount = run.d_slotCount;
     const std::uint32_t stride = (3 + slotCount) * lanes;
     const float* p = f.d_blocks + run.d_blockBegin;
     if (run.d_count < lanes) {
         for (std::uint32_t i = 0; i < run.d_count; ++i)
-            skinLanes<float>(f, p + i, run.d_first + i, pBones, slotCount);
+            skinLanes<Policy, float>(f, p + i, stride, run.d_first + i, pBones, slotCount);
         return;
     }
     const std::uint32_t blocks = (run.d_count + lanes - 1) / lanes;
-    for (std::uint32_t j = 0; j < blocks; ++j, p += stride) {
+    std::uint32_t j = 0;
+    if constexpr (Lanes<V>::kCount > lanes) {
+        for (; (j + 2) * lanes <= run.d_count; j += 2, p += 2 * stride)
+            skinLanes<Policy, V>(f, p, stride, run.d_first + j * lanes, pBones, slotCount);
+    }
+    for (; j < blocks; ++j, p += stride) {
         const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
-        for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-            skinLanes<V>(f, p + i, v + i, pBones, slotCount);
+        for (std::uint32_t i = 0; i < lanes; i += Lanes<B>::kCount)
+            skinLanes<Policy, B>(f, p + i, stride, v + i, pBones, slotCount);
     }
 }
 
@@ -158,12 +172,11 @@ KRO_INLINE Axes<P> offset(P* const* p, std::ptrdiff_t n) {
 // T = (tip, r s, r s+1) of the last ring, stored as its B faces. Every other index (s = S, the
 // strip below the first ring, the A faces of the fan) holds a zero face: a sum that starts at
 // +0 can never be -0, so adding +0 leaves it as it is, and every vertex can add the same six
-// faces. pLo points at ring lo's positions, ring up following it.
+// faces. pLo points at ring lo's positions, ring up's up floats on from each of them.
 template <class V>
-KRO_INLINE void stripFaces(const float* const* pLo, std::uint32_t ringSize, float* const* pA,
-                           float* const* pB) {
+KRO_INLINE void stripFaces(const float* const* pLo, std::ptrdiff_t up, std::uint32_t ringSize,
+                           float* const* pA, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
-    const std::uint32_t up = ringSize;
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -178,13 +191,14 @@ KRO_INLINE void stripFaces(const float* const* pLo, std::uint32_t ringSize, floa
         });
 }
 
-// The fan: pLast points at the last ring's positions, the tip following it.
+// The fan: pLast points at the last ring's positions, pTip at the tip's.
 template <class V>
-KRO_INLINE void fanFaces(const float* const* pLast, std::uint32_t ringSize, float* const* pB) {
+KRO_INLINE void fanFaces(const float* const* pLast, const float* const* pTip,
+                         std::uint32_t ringSize, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
-    const float tipX = pLast[0][ringSize];
-    const float tipY = pLast[1][ringSize];
-    const float tipZ = pLast[2][ringSize];
+    const float tipX = pTip[0][0];
+    const float tipY = pTip[1][0];
+    const float tipZ = pTip[2][0];
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -202,9 +216,10 @@ KRO_INLINE void tubeFaces(const Frame& f, std::uint32_t g) {
     const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(g) * ringSize;
     const Axes<const float> pLo = offset<const float>(f.d_positions, lo);
     if (g + 1 < f.d_rings)
-        stripFaces<V>(pLo(), ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
+        stripFaces<V>(pLo(), ringSize, ringSize, offset(f.d_faces, lo)(), offset(f.d_facesB, lo)());
     else
-        fanFaces<V>(pLo(), ringSize, offset(f.d_facesB, lo)());
+        fanFaces<V>(pLo(), offset<const float>(f.d_positions, lo + ringSize)(), ringSize,
+                    offset(f.d_facesB, lo)());
 }
 
 template <class T>
@@ -215,14 +230,13 @@ KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& 
 }
 
 // The sums of ring vertices [first, end), numbered from the first vertex of the ring whose
-// strip pA and pB point at (the strip below it R floats before). Vertex v (side s of ring g)
-// gets, in the order the elements list them, the faces of the strip below as its upper ring
-// (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s, B s), which for
-// the last ring are the fan's (T s-1, T s).
+// strip pA and pB point at, the strip below it below floats on from each. Vertex v (side s of
+// ring g) gets, in the order the elements list them, the faces of the strip below as its upper
+// ring (A s-1, B s-1, A s), then of the strip above as its lower ring (B s-1, A s, B s), which
+// for the last ring are the fan's (T s-1, T s).
 template <class V>
-KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, float* const* pSums,
-                         std::uint32_t ringSize, std::uint32_t first, std::uint32_t end) {
-    const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
+KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, std::ptrdiff_t below,
+                         float* const* pSums, std::uint32_t first, std::uint32_t end) {
     forBlocks<V>(
         first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -258,7 +272,8 @@ template <class V>
 KRO_INLINE void tubeSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::uint32_t tip = f.d_rings * ringSize;
-    ringSums<V>(f.d_faces, f.d_facesB, f.d_sums, ringSize, first, std::min(end, tip));
+    ringSums<V>(f.d_faces, f.d_facesB, -static_cast<std::ptrdiff_t>(ringSize), f.d_sums, first,
+                std::min(end, tip));
     if (end > tip)
         tipSum(offset<const float>(f.d_facesB, tip - ringSize)(), ringSize,
                offset(f.d_sums, tip)());
@@ -293,16 +308,17 @@ KRO_INLINE void normaliseRange(const Frame& f, std::uint32_t first, std::uint32_
 // that holds some of them, so up to kLanes - 1 vertices on either side are written too (with
 // their own positions), which pOut must have room for. Those in [ownFirst, ownEnd) go into the
 // packed positions as well (through Stores), and only those.
-template <class V, class Stores>
+template <class V, class Policy, class Stores>
 KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end,
                           float* const* pOut, std::ptrdiff_t outBase, std::uint32_t ownFirst,
                           std::uint32_t ownEnd) {
-    constexpr std::uint32_t lanes = kroSkinTable::kLanes;
-    const kroSkinTable::Run* pRuns = f.d_runs;
+    constexpr std::uint32_t lanes = kLanes;
+    using B = BlockVector<V>;
+    const kroSkinKernels::Run* pRuns = f.d_runs;
     std::size_t r = static_cast<std::size_t>(
         std::upper_bound(
             pRuns, pRuns + f.d_runCount, first,
-            [](std::uint32_t v, const kroSkinTable::Run& run) { return v < run.d_first; }) -
+            [](std::uint32_t v, const kroSkinKernels::Run& run) { return v < run.d_first; }) -
         pRuns - 1);
     const auto put = [&](const auto& posed, std::uint32_t v) __attribute__((always_inline)) {
         using T = std::decay_t<decltype(posed.x)>;
@@ -323,31 +339,65 @@ KRO_INLINE void poseRange(const Frame& f, std::uint32_t first, std::uint32_t end
         }
     };
     for (; r < f.d_runCount && pRuns[r].d_first < end; ++r) {
-        const kroSkinTable::Run& run = pRuns[r];
+        const kroSkinKernels::Run& run = pRuns[r];
         const std::uint32_t* pBones = f.d_runBones + run.d_slotBegin;
         const std::uint32_t slotCount = run.d_slotCount;
         const float* p = f.d_blocks + run.d_blockBegin;
+        const std::uint32_t stride = (3 + slotCount) * lanes;
         if (run.d_count < lanes) {
             for (std::uint32_t i = 0; i < run.d_count; ++i)
-                put(poseLanes<float>(f, p + i, pBones, slotCount), run.d_first + i);
+                put(poseLanes<Policy, float>(f, p + i, stride, pBones, slotCount), run.d_first + i);
             continue;
         }
-        const std::uint32_t stride = (3 + slotCount) * lanes;
         const std::uint32_t from = first > run.d_first ? first - run.d_first : 0;
         const std::uint32_t to = std::min(end - run.d_first, run.d_count);
-        for (std::uint32_t j = from / lanes; j * lanes < to; ++j) {
+        std::uint32_t j = from / lanes;
+        // Two blocks at a time where both are wanted and whole (see skinRun).
+        if constexpr (Lanes<V>::kCount > lanes) {
+            for (; (j + 1) * lanes < to && (j + 2) * lanes <= run.d_count; j += 2)
+                put(poseLanes<Policy, V>(f, p + j * stride, stride, pBones, slotCount),
+                    run.d_first + j * lanes);
+        }
+        for (; j * lanes < to; ++j) {
             const std::uint32_t v = run.d_first + std::min(j * lanes, run.d_count - lanes);
-            for (std::uint32_t i = 0; i < lanes; i += Lanes<V>::kCount)
-                put(poseLanes<V>(f, p + j * stride + i, pBones, slotCount), v + i);
+            for (std::uint32_t i = 0; i < lanes; i += Lanes<B>::kCount)
+                put(poseLanes<Policy, B>(f, p + j * stride + i, stride, pBones, slotCount), v + i);
         }
     }
 }
 
-// The steps of skinRun, tubeFaces and tubeSums as a kernel set hands them to the table, for the
-// sets of 4-float vectors, whose functions need no target of their own (AVX2's do).
-template <class V>
+// Any other mesh's faces [first, end), each (a, b, c) as (c - b) × (a - b) from the posed
+// positions, as storeFace makes a tube's.
+KRO_INLINE void meshFaces(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    const float* const* p = f.d_positions;
+    for (std::uint32_t i = first; i < end; ++i) {
+        const std::uint32_t a = f.d_meshFaces[i][0];
+        const std::uint32_t b = f.d_meshFaces[i][1];
+        const std::uint32_t c = f.d_meshFaces[i][2];
+        storeFace(f.d_faces, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
+                  p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
+    }
+}
+
+// Any other mesh's sums of vertices [first, end): each vertex's faces in the order of the
+// elements.
+KRO_INLINE void meshSums(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    for (std::uint32_t v = first; v < end; ++v) {
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        for (std::uint32_t j = f.d_faceStart[v]; j < f.d_faceStart[v + 1]; ++j) {
+            for (int i = 0; i < 3; ++i)
+                sum[i] = sum[i] + f.d_faces[i][f.d_faceList[j]];
+        }
+        for (int i = 0; i < 3; ++i)
+            f.d_sums[i][v] = sum[i];
+    }
+}
+
+// The steps as a kernel set hands them to the table, for the sets of 4-float vectors, whose
+// functions need no target of their own (AVX2's do).
+template <class V, class Policy>
 void skinRunKernel(const Frame& f, std::size_t run) {
-    skinRun<V>(f, run);
+    skinRun<V, Policy>(f, run);
 }
 template <class V>
 void tubeFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
@@ -358,41 +408,64 @@ template <class V>
 void tubeSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
     tubeSums<V>(f, first, end);
 }
+inline void meshFacesKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    meshFaces(f, first, end);
+}
+inline void meshSumsKernel(const Frame& f, std::uint32_t first, std::uint32_t end) {
+    meshSums(f, first, end);
+}
+
+// A kernel set's kernels for each policy of a list, in its order: Make<Policy>::kernels() for
+// each. A constant expression, so that the set is ready before any code runs.
+template <template <class> class Make, class... Policies>
+constexpr std::array<kroSkinKernels::Kernels, sizeof...(Policies)>
+kernelsOfEach(kroSkinPolicyList<Policies...>) {
+    return {{Make<Policies>::kernels()...}};
+}
 
 // A tube whose seams lie within rings, rings [firstRing, endRing) (the tip with the last ring)
-// from posing to normals, block of rings by block of rings through one thread's window, so that
-// a block's posed positions, faces and sums are still in the cache when its normals are made,
-// and every output is written once. The window holds, for a block of rings [g0, g1), the
+// from posing to normals, block of rings by block of rings through one thread's two windows, so
+// that a block's posed positions, faces and sums are still in the cache when its normals are
+// made, and every output is written once. A window holds, for a block of rings [g0, g1), the
 // positions of rings g0 - 1 to g1 (the tip after the last ring), the faces of strips g0 - 1 to
-// g1 - 1 and the sums of the block's vertices; the next block takes over the last two rings
-// and the last strip. A window's strip slots keep their last float zero, and the float before
-// the first slot too (see stripFaces). normalise(pSums, pPacked, count) makes count normals;
-// the packed positions go through Stores (see CachedStores), as the normals should.
-template <class V, class Stores, class Normalise>
-KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t firstRing,
-                          std::uint32_t endRing, const Normalise& normalise) {
+// g1 - 1 and the sums of the block's vertices. The blocks take turns with the windows: a block
+// reads ring g0 and strip g0 - 1, the last ring and strip of the block before, where that block
+// left them, in the other window, and only the chunk's first block makes them itself. A
+// window's strip slots keep their last float zero, and the float before the first slot too
+// (see stripFaces). normalise(pSums, pPacked, count) makes count normals; the packed positions
+// go through Stores (see CachedStores), as the normals should.
+template <class V, class Policy, class Stores, class Normalise>
+KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window* pWindows,
+                          std::uint32_t firstRing, std::uint32_t endRing,
+                          const Normalise& normalise) {
     const std::uint32_t ringSize = f.d_ringSize;
     const std::uint32_t rings = f.d_rings;
     const std::uint32_t tip = rings * ringSize;
     const std::size_t ringFloats = ringSize;
-    for (std::uint32_t g0 = firstRing; g0 < endRing;) {
+    // Where a whole block leaves its last ring and strip.
+    const std::ptrdiff_t lastStrip = static_cast<std::ptrdiff_t>(f.d_blockRings) * ringSize;
+    const std::ptrdiff_t lastRing = lastStrip + ringSize;
+    int turn = 0;
+    for (std::uint32_t g0 = firstRing; g0 < endRing; turn ^= 1) {
+        const kroSkinKernels::Window& w = pWindows[turn];
+        const kroSkinKernels::Window& before = pWindows[turn ^ 1];
         const std::uint32_t g1 = std::min(endRing, g0 + f.d_blockRings);
         const bool withTip = g1 == rings;
         // The window's first ring is g0 - 1.
         const std::ptrdiff_t base = (static_cast<std::ptrdiff_t>(g0) - 1) * ringSize;
         const std::uint32_t posedEnd = withTip ? tip + 1 : (g1 + 1) * ringSize;
         const bool first = g0 == firstRing;
-        // Rings g0 - 1 and g0 and strip g0 - 1 come from the block before, but for the chunk's
-        // first block.
         const std::uint32_t poseFrom =
             first ? (g0 == 0 ? 0 : (g0 - 1) * ringSize) : (g0 + 1) * ringSize;
         const std::uint32_t own = (g1 - g0) * ringSize + (withTip ? 1 : 0);
         const std::uint32_t vertexBase = g0 * ringSize;
         // Ring g1 is the next block's, posed here: packed here too when it is this chunk's.
         const std::uint32_t packedEnd = g1 < endRing ? posedEnd : vertexBase + own;
-        poseRange<V, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase, packedEnd);
+        poseRange<V, Policy, Stores>(f, poseFrom, posedEnd, w.d_positions, base, vertexBase,
+                                     packedEnd);
 
-        // Strip g is in slot g - g0 + 1.
+        // Strip g is in slot g - g0 + 1; ring g0 and strip g0 - 1 in slots 1 and 0 of the
+        // chunk's first block, else where the block before left them.
         if (first) {
             if (g0 == 0) {
                 for (int i = 0; i < 3; ++i) {
@@ -400,27 +473,41 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
                     std::fill_n(w.d_facesB[i], ringFloats, 0.0f);
                 }
             } else {
-                stripFaces<V>(w.d_positions, ringSize, w.d_facesA, w.d_facesB);
+                stripFaces<V>(w.d_positions, ringSize, ringSize, w.d_facesA, w.d_facesB);
             }
         }
+        // Where the positions of ring g0 are, and the faces of strip g0 - 1, as offsets from
+        // this window's (the same for x, y and z, and for A and B: the windows are laid out
+        // alike in one array).
+        const std::ptrdiff_t ring0 =
+            first ? ringSize : (before.d_positions[0] + lastRing) - w.d_positions[0];
+        const std::ptrdiff_t strip0 = first ? 0 : (before.d_facesA[0] + lastStrip) - w.d_facesA[0];
         for (std::uint32_t g = g0; g < g1; ++g) {
             const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(g - g0 + 1) * ringSize;
-            const Axes<const float> pLo = offset<const float>(w.d_positions, slot);
+            const std::ptrdiff_t lo = g == g0 ? ring0 : slot;
+            const Axes<const float> pLo = offset<const float>(w.d_positions, lo);
             if (g + 1 < rings) {
-                stripFaces<V>(pLo(), ringSize, offset(w.d_facesA, slot)(),
+                stripFaces<V>(pLo(), slot + ringSize - lo, ringSize, offset(w.d_facesA, slot)(),
                               offset(w.d_facesB, slot)());
             } else {
                 for (int i = 0; i < 3; ++i)
                     std::fill_n(w.d_facesA[i] + slot, ringFloats, 0.0f);
-                fanFaces<V>(pLo(), ringSize, offset(w.d_facesB, slot)());
+                fanFaces<V>(pLo(), offset<const float>(w.d_positions, slot + ringSize)(), ringSize,
+                            offset(w.d_facesB, slot)());
             }
         }
 
         // The sums of ring g0's vertices on, numbered from 0; ring g0's strip is in slot 1.
         const std::uint32_t ringVertices = (g1 - g0) * ringSize;
-        ringSums<V>(offset<const float>(w.d_facesA, ringSize)(),
-                    offset<const float>(w.d_facesB, ringSize)(), w.d_sums, ringSize, 0,
-                    ringVertices);
+        const Axes<const float> pA = offset<const float>(w.d_facesA, ringSize);
+        const Axes<const float> pB = offset<const float>(w.d_facesB, ringSize);
+        const std::ptrdiff_t below = -static_cast<std::ptrdiff_t>(ringSize);
+        if (first) {
+            ringSums<V>(pA(), pB(), below, w.d_sums, 0, ringVertices);
+        } else {
+            ringSums<V>(pA(), pB(), strip0 - ringSize, w.d_sums, 0, ringSize);
+            ringSums<V>(pA(), pB(), below, w.d_sums, ringSize, ringVertices);
+        }
         if (withTip)
             tipSum(offset<const float>(w.d_facesB, ringVertices)(), ringSize,
                    offset(w.d_sums, ringVertices)());
@@ -435,18 +522,6 @@ KRO_INLINE void tubeChunk(const Frame& f, const kroSkinKernels::Window& w, std::
             }
         }
         normalise(w.d_sums, f.d_packedNormals + 4 * static_cast<std::size_t>(vertexBase), own);
-
-        if (g1 < endRing) {
-            // Rings g1 - 1 and g1 to the window's first two rings, strip g1 - 1 to its first
-            // slot.
-            const std::size_t from = static_cast<std::size_t>(g1 - g0) * ringSize;
-            for (int i = 0; i < 3; ++i) {
-                std::memmove(w.d_positions[i], w.d_positions[i] + from,
-                             2 * ringFloats * sizeof(float));
-                std::memcpy(w.d_facesA[i], w.d_facesA[i] + from, ringFloats * sizeof(float));
-                std::memcpy(w.d_facesB[i], w.d_facesB[i] + from, ringFloats * sizeof(float));
-            }
-        }
         g0 = g1;
     }
     Stores::finish();

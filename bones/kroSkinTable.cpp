@@ -2,7 +2,8 @@
 
 #include "bones/kroMeshFaces.h"
 #include "bones/kroSkinKernels.h"
-#include "bones/kroSkinSteps.h"
+#include "bones/kroSkinPolicies.h"
+#include "bones/kroSkinSets.h"
 
 #include "math/kroAssert.h"
 #include "math/kroQuat.h"
@@ -17,11 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
-using kroSkinKernels::Frame;
-using kroSkinKernels::Kernels;
-
 bool isAligned16(const float* p) {
     return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
 }
@@ -33,75 +32,112 @@ std::uint32_t pieces(std::size_t count) {
     return static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
 }
 
-// Calls f(i) for i in [0, count). Inside a parallel region (parallel) the threads share the
-// calls out and wait for each other at the end. They take them one at a time as they come for
-// them, from the step's own counter (starting at 0), rather than a fixed share each: on a
+// Where the threads of a frame are started and wait for each other: here and in
+// kroSkinTable::Share alone.
+//
+// Calls body(parallel, thread) on threads threads at once, thread numbered from 0, parallel
+// whether there are several. On one thread it is a plain call: entering a parallel region,
+// even of one thread, allocates the thread team.
+template <class Body>
+void onThreads(int threads, const Body& body) {
+    if (threads > 1) {
+#pragma omp parallel num_threads(threads)
+        body(true, omp_get_thread_num());
+    } else {
+        body(false, 0);
+    }
+}
+} // namespace
+
+// Calls f(i) for i in [0, count) of a step. Run by every thread of onThreads (parallel), the
+// threads share the calls out and wait for each other at the end. They take them one at a time
+// as they come for them, from the step's own counter, rather than a fixed share each: on a
 // machine busy with other work a thread may lose its core for milliseconds, and the others then
 // do its share instead of waiting for it to do it. Not OpenMP's dynamic loop: LLVM's runtime
 // allocates in it at every turn (and GCC's outside a parallel region). On one thread it is a
 // plain loop.
-template <class F>
-void shareOut(bool parallel, std::atomic<std::ptrdiff_t>& next, std::ptrdiff_t count, const F& f) {
-    if (parallel) {
-        for (std::ptrdiff_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-             i = next.fetch_add(1, std::memory_order_relaxed))
-            f(i);
+struct kroSkinTable::Share {
+    // Steps of a frame that share out their work.
+    static constexpr int kSteps = 5;
+    bool d_parallel;
+    // The frame's counters of the pieces taken, one a step, shared by the threads.
+    std::atomic<std::ptrdiff_t>* d_next;
+    // The thread's own step.
+    int d_step = 0;
+
+    // Each thread goes through the same steps in the same order, so that the step's number
+    // picks the same counter on every thread.
+    template <class F>
+    void operator()(std::ptrdiff_t count, const F& f) {
+        KRO_ASSERT(d_step < kSteps);
+        std::atomic<std::ptrdiff_t>& next = d_next[d_step++];
+        if (d_parallel) {
+            for (std::ptrdiff_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+                 i = next.fetch_add(1, std::memory_order_relaxed))
+                f(i);
 #pragma omp barrier
-    } else {
-        for (std::ptrdiff_t i = 0; i < count; ++i)
-            f(i);
+        } else {
+            for (std::ptrdiff_t i = 0; i < count; ++i)
+                f(i);
+        }
     }
-}
-} // namespace
+};
 
 kroSkinTable::kroSkinTable() = default;
 
 kroSkinTable::~kroSkinTable() = default;
 
+namespace {
+// The table of kernel sets, each with its kernels for every method.
+using Sets = kroSkinSets<kroSkinPolicies>;
+static_assert(kroSkinPolicies::kMaxValues <= kroSkinTable::kMaxFrameValues,
+              "room for every method's frame values");
+
+int rowOf(kroSkinTable::Simd simd) {
+    const int row = static_cast<int>(simd);
+    KRO_ASSERT(row >= 0 && row < Sets::kCount);
+    return row;
+}
+
+// The names of every set, for a warning.
+std::string setNames() {
+    std::string names;
+    for (const auto& set : Sets::kRows)
+        names += (names.empty() ? "" : ", ") + std::string(set.d_name);
+    return names;
+}
+} // namespace
+
+const std::vector<kroSkinTable::Simd>& kroSkinTable::simds() {
+    static const std::vector<Simd> all = [] {
+        std::vector<Simd> rows;
+        for (int row = 0; row < Sets::kCount; ++row)
+            rows.push_back(static_cast<Simd>(row));
+        return rows;
+    }();
+    return all;
+}
+
 bool kroSkinTable::hasSimd(Simd simd) {
-    switch (simd) {
-    case Simd::kPortable:
-        return true;
-#if KRO_SKIN_X86
-    case Simd::kSse2:
-        return true;
-    case Simd::kAvx2:
-        return kroSkinKernels::machineHasAvx2();
-#endif
-#if KRO_SKIN_ARM64
-    case Simd::kNeon:
-        return true;
-#endif
-    default:
-        return false;
-    }
+    return Sets::runs(rowOf(simd));
 }
 
 kroSkinTable::Simd kroSkinTable::bestSimd() {
-    for (Simd simd : {Simd::kAvx2, Simd::kSse2, Simd::kNeon}) {
-        if (hasSimd(simd))
-            return simd;
+    for (int row = Sets::kCount - 1; row > 0; --row) {
+        if (hasSimd(static_cast<Simd>(row)))
+            return static_cast<Simd>(row);
     }
-    return Simd::kPortable;
+    return static_cast<Simd>(0);
 }
 
 const char* kroSkinTable::simdName(Simd simd) {
-    switch (simd) {
-    case Simd::kSse2:
-        return "sse2";
-    case Simd::kAvx2:
-        return "avx2";
-    case Simd::kNeon:
-        return "neon";
-    default:
-        return "portable";
-    }
+    return Sets::kRows[rowOf(simd)].d_name;
 }
 
 kroSkinTable::Simd kroSkinTable::simdFromText(const char* pText) {
     if (!pText || *pText == '\0')
         return bestSimd();
-    for (Simd simd : kSimds) {
+    for (Simd simd : simds()) {
         if (std::strcmp(pText, simdName(simd)) != 0)
             continue;
         if (hasSimd(simd))
@@ -111,9 +147,8 @@ kroSkinTable::Simd kroSkinTable::simdFromText(const char* pText) {
         return bestSimd();
     }
     // The value itself is not echoed: it could hold anything, a line end included.
-    std::fprintf(stderr,
-                 "tarvik: TARVIK_SIMD is none of portable, sse2, avx2, neon; skinning uses %s\n",
-                 simdName(bestSimd()));
+    std::fprintf(stderr, "tarvik: TARVIK_SIMD is none of %s; skinning uses %s\n",
+                 setNames().c_str(), simdName(bestSimd()));
     return bestSimd();
 }
 
@@ -122,23 +157,6 @@ std::atomic<int>& chosenSimd() {
     static std::atomic<int> chosen{
         static_cast<int>(kroSkinTable::simdFromText(std::getenv("TARVIK_SIMD")))};
     return chosen;
-}
-
-const Kernels& kernels() {
-    switch (kroSkinTable::simd()) {
-#if KRO_SKIN_X86
-    case kroSkinTable::Simd::kSse2:
-        return kroSkinKernels::kSse2;
-    case kroSkinTable::Simd::kAvx2:
-        return kroSkinKernels::kAvx2;
-#endif
-#if KRO_SKIN_ARM64
-    case kroSkinTable::Simd::kNeon:
-        return kroSkinKernels::kNeon;
-#endif
-    default:
-        return kroSkinKernels::kPortable;
-    }
 }
 } // namespace
 
@@ -184,7 +202,7 @@ void kroSkinTable::build(const std::vector<kroBoneSystem::VertInfo>& vertices, c
     buildSlots(vertices, bones);
     buildNormals(elements, seams);
     buildWindows();
-    d_frames.resize(d_boneCount);
+    d_frames.resize(d_boneCount * kroSkinPolicies::kMaxValues);
     for (std::vector<float>& axis : d_positions)
         axis.resize(d_vertexCount);
     for (std::vector<float>& axis : d_sums)
@@ -313,17 +331,20 @@ void kroSkinTable::buildWindows() {
     d_windowThreads = threadCap();
     d_windowStride = 3 * sizes.positions + 6 * sizes.faces + 3 * sizes.sums;
     // Zeros: the faces' leading float and every strip slot's last stay so (see tubeChunk).
-    d_windows.assign(d_windowStride * static_cast<size_t>(d_windowThreads), 0.0f);
+    d_windows.assign(2 * d_windowStride * static_cast<size_t>(d_windowThreads), 0.0f);
 }
 
-void kroSkinTable::window(int thread, kroSkinKernels::Window& w) const {
+void kroSkinTable::windows(int thread, kroSkinKernels::Window (&pair)[2]) const {
     const WindowSizes sizes = windowSizes(d_blockRings, d_ringSize);
-    float* p = d_windows.data() + static_cast<size_t>(thread) * d_windowStride;
-    for (size_t i = 0; i < 3; ++i) {
-        w.d_positions[i] = p + i * sizes.positions + kWindowPad;
-        w.d_facesA[i] = p + 3 * sizes.positions + i * sizes.faces + kWindowPad;
-        w.d_facesB[i] = p + 3 * sizes.positions + (3 + i) * sizes.faces + kWindowPad;
-        w.d_sums[i] = p + 3 * sizes.positions + 6 * sizes.faces + i * sizes.sums;
+    for (size_t turn = 0; turn < 2; ++turn) {
+        kroSkinKernels::Window& w = pair[turn];
+        float* p = d_windows.data() + (2 * static_cast<size_t>(thread) + turn) * d_windowStride;
+        for (size_t i = 0; i < 3; ++i) {
+            w.d_positions[i] = p + i * sizes.positions + kWindowPad;
+            w.d_facesA[i] = p + 3 * sizes.positions + i * sizes.faces + kWindowPad;
+            w.d_facesB[i] = p + 3 * sizes.positions + (3 + i) * sizes.faces + kWindowPad;
+            w.d_sums[i] = p + 3 * sizes.positions + 6 * sizes.faces + i * sizes.sums;
+        }
     }
 }
 
@@ -445,55 +466,106 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
     }
 }
 
-void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const {
+namespace {
+// Calls f(Policy{}) with the policy of the method.
+template <class F, class... Policies>
+void withPolicyOf(kroSkinMethod method, kroSkinPolicyList<Policies...>, const F& f) {
+    const bool found = ((method == Policies::kMethod ? (f(Policies{}), true) : false) || ...);
+    KRO_ASSERT(found && "a policy for every method");
+}
+} // namespace
+
+void kroSkinTable::skin(const Bones& bones, kroSkinMethod method, float* pPositions,
+                        float* pNormals, int threads) const {
     KRO_ASSERT(bones.size() == d_boneCount);
-    kroQuat accumulated;
-    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    const auto& kernels = Sets::kRows[static_cast<int>(simd())].d_kernels;
+    withPolicyOf(method, kroSkinPolicies{}, [&](auto policy) {
+        using Policy = decltype(policy);
+        poseBones(bones, Policy::kValues, [](const kroSkinKernels::BonePose& pose, float* pValues) {
+            Policy::frameValues(pose, pValues);
+        });
+        skinPosed(kernels[static_cast<size_t>(method)], pPositions, pNormals, threads);
+    });
+}
+
+void kroSkinTable::skinWith(const Bones& bones, const Blend& blend, float* pPositions,
+                            float* pNormals, int threads) const {
+    KRO_ASSERT(bones.size() == d_boneCount);
+    KRO_ASSERT(blend.d_values > 0 && blend.d_values <= kMaxFrameValues);
+    poseBones(bones, blend.d_values, blend.d_frameValues);
+    skinPosed(*blend.d_kernels, pPositions, pNormals, threads);
+}
+
+template <class FrameValues>
+void kroSkinTable::poseBones(const Bones& bones, int values, const FrameValues& frameValues) const {
+    const size_t valueCount = static_cast<size_t>(values);
+    // Only a blend with more values than any method's grows the storage, once.
+    if (d_frames.size() < d_boneCount * valueCount)
+        d_frames.resize(d_boneCount * valueCount);
+    kroSkinKernels::BonePose pose{};
     for (size_t b = 0; b < bones.size(); ++b) {
         const kroBoneSystem::BoneInfo& bone = *bones[b];
-        accumulated.postMult(bone.d_rotation);
+        pose.d_rotation.postMult(bone.d_rotation);
         // One matrix per bone: the quaternion is normalised once here, and every vertex is
         // turned with the same float expressions as kroQuat::rotatePoint.
-        float m[16];
-        accumulated.getMatrix(m, true);
+        pose.d_rotation.getMatrix(pose.d_matrix, true);
+        for (int i = 0; i < 3; ++i)
+            pose.d_restStart[i] = bone.d_start.d_array[i];
+        float frame[kMaxFrameValues];
+        frameValues(pose, frame);
+        kroSkinKernels::BoneValue* pValues = d_frames.data() + b * valueCount;
+        for (size_t i = 0; i < valueCount; ++i)
+            std::fill_n(pValues[i].d_lanes, kLanes, frame[i]);
+        const float* m = pose.d_matrix;
         const float length = bone.d_length;
         const float direction[3] = {m[0] * 0.0f + m[4] * 0.0f + m[8] * length,
                                     m[1] * 0.0f + m[5] * 0.0f + m[9] * length,
                                     m[2] * 0.0f + m[6] * 0.0f + m[10] * length};
-        const float* pStart = bone.d_start.d_array;
-        // Where the bone has moved to; exactly 0 at rest, as the posed chain adds the same
-        // lengths in the same order as the rest chain.
-        const float values[BoneFrame::kValues] = {m[0],
-                                                  m[1],
-                                                  m[2],
-                                                  m[4],
-                                                  m[5],
-                                                  m[6],
-                                                  m[8],
-                                                  m[9],
-                                                  m[10],
-                                                  pStart[0],
-                                                  pStart[1],
-                                                  pStart[2],
-                                                  posedStart[0] - pStart[0],
-                                                  posedStart[1] - pStart[1],
-                                                  posedStart[2] - pStart[2]};
-        for (int i = 0; i < BoneFrame::kValues; ++i)
-            std::fill_n(d_frames[b].d_values[i], BoneFrame::kLanes, values[i]);
         for (int i = 0; i < 3; ++i)
-            posedStart[i] += direction[i];
+            pose.d_posedStart[i] += direction[i];
     }
+}
 
+void kroSkinTable::skinPosed(const Kernels& k, float* pPositions, float* pNormals,
+                             int threads) const {
+    const Frame f = frame(pPositions, pNormals, threads);
+    if (d_blockRings > 0) {
+        skinChunks(k, f, threads);
+        return;
+    }
+    // Any other mesh: every piece of work is one run, block of strips or range of vertices,
+    // the same whatever the number of threads, so each vertex is computed by one thread and
+    // always the same way. A step that reads what the step before wrote waits for it at the
+    // end of its loop.
+    std::atomic<std::ptrdiff_t> next[Share::kSteps];
+    for (std::atomic<std::ptrdiff_t>& counter : next)
+        counter.store(0, std::memory_order_relaxed);
+    onThreads(threads, [&](bool parallel, int) {
+        Share share{parallel, next};
+        skinRuns(k, f, share);
+        faces(k, f, share);
+        sums(k, f, share);
+        joinSeams(f, share);
+        normalise(k, f, share);
+    });
+}
+
+kroSkinKernels::Frame kroSkinTable::frame(float* pPositions, float* pNormals, int threads) const {
     Frame f{d_runs.data(),
             d_runs.size(),
             d_runBones.data(),
             d_blocks.data(),
             d_frames.data(),
+            static_cast<std::uint32_t>(d_vertexCount),
             d_rings,
             d_ringSize,
             d_blockRings,
             d_ringSeamStart.data(),
             d_ringSeams.data(),
+            d_faces.data(),
+            static_cast<std::uint32_t>(d_faces.size()),
+            d_faceStart.data(),
+            d_faceList.data(),
             {d_positions[0].data(), d_positions[1].data(), d_positions[2].data()},
             {d_faceNormals[0].data(), d_faceNormals[1].data(), d_faceNormals[2].data()},
             {nullptr, nullptr, nullptr},
@@ -510,132 +582,81 @@ void kroSkinTable::skin(const Bones& bones, float* pPositions, float* pNormals, 
             f.d_facesB[i] = d_faceNormals[i].data() + tubeFaceSpan() + lead;
         }
     }
-    const Kernels& k = kernels();
-    const std::ptrdiff_t runCount = static_cast<std::ptrdiff_t>(d_runs.size());
-    const std::ptrdiff_t vertexPieces = pieces(d_vertexCount);
-    const std::ptrdiff_t facePieces = pieces(d_faces.size());
-    const std::uint32_t seamCount = static_cast<std::uint32_t>(d_seams.size());
-    const std::ptrdiff_t seamPieces = pieces(d_seams.size());
-    const std::ptrdiff_t rings = d_rings;
-    const bool tube = d_tube;
-    const std::uint32_t vertexCount = static_cast<std::uint32_t>(d_vertexCount);
-    const std::uint32_t faceCount = static_cast<std::uint32_t>(d_faces.size());
+    return f;
+}
 
-    // The two vertices of a seam are one point of the surface: both get the faces of both.
-    const auto joinSeam = [&](const std::array<std::uint32_t, 2>& seam) {
-        for (int i = 0; i < 3; ++i) {
-            const float sum = f.d_sums[i][seam[0]] + f.d_sums[i][seam[1]];
-            f.d_sums[i][seam[0]] = sum;
-            f.d_sums[i][seam[1]] = sum;
-        }
-    };
-    // A tube with its seams inside rings (the tentacle) of at least kRingBlocksFrom vertices
-    // goes from posing to normals in chunks of whole rings, each by one thread through its window,
-    // with no wait between the steps: on one thread one chunk, on several a few for each thread, so
-    // that those that get their core to themselves take more. The tip counts with the last ring.
-    if (d_blockRings > 0) {
-        KRO_ASSERT(threads <= d_windowThreads);
-        const std::uint32_t chunkRings =
-            threads > 1
-                ? std::max(d_blockRings,
-                           d_rings / (kChunksPerThread * static_cast<std::uint32_t>(threads)))
-                : d_rings;
-        const std::ptrdiff_t chunkCount = (rings + chunkRings - 1) / chunkRings;
-        const auto chunks = [&](bool parallel, std::atomic<std::ptrdiff_t>& next) {
-            kroSkinKernels::Window w;
-            window(parallel ? omp_get_thread_num() : 0, w);
-            shareOut(parallel, next, chunkCount, [&](std::ptrdiff_t chunk) {
-                const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
-                k.d_tubeChunk(f, w, g0, std::min(d_rings, g0 + chunkRings));
-            });
-        };
-        std::atomic<std::ptrdiff_t> next{0};
-        if (threads > 1) {
-#pragma omp parallel num_threads(threads)
-            chunks(true, next);
-        } else {
-            chunks(false, next);
-        }
-        return;
-    }
-    // The faces of a tube are worked out in blocks of strips of about a piece's worth of
-    // vertices: a thread writes many cache lines of them in a row, not one strip here and
-    // another there.
-    const std::uint32_t ringsPerBlock = tube ? std::max(1u, kPiece / d_ringSize) : 1;
-    const std::ptrdiff_t stripBlockCount = (rings + ringsPerBlock - 1) / ringsPerBlock;
-
-    // Any other mesh: every piece of work is one run, block of strips or range of vertices, the
-    // same whatever the number of threads, so each vertex is computed by one thread and always
-    // the same way. A step that reads what the step before wrote waits for it at the end of its
-    // loop: five waits a frame.
-    const bool parallel = threads > 1;
-    // Each step's counter of the pieces taken.
-    std::atomic<std::ptrdiff_t> next[8];
-    for (std::atomic<std::ptrdiff_t>& counter : next)
-        counter.store(0, std::memory_order_relaxed);
-    const auto steps = [&] {
-        shareOut(parallel, next[0], runCount,
-                 [&](std::ptrdiff_t r) { k.d_skinRun(f, static_cast<size_t>(r)); });
-
-        if (tube) {
-            shareOut(parallel, next[1], stripBlockCount, [&](std::ptrdiff_t block) {
-                const std::ptrdiff_t end = std::min(rings, (block + 1) * ringsPerBlock);
-                k.d_tubeFaces(f, static_cast<std::uint32_t>(block * ringsPerBlock),
-                              static_cast<std::uint32_t>(end));
-            });
-        }
-        if (tube) {
-            shareOut(parallel, next[3], vertexPieces, [&](std::ptrdiff_t piece) {
-                const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
-                k.d_tubeSums(f, first, std::min(vertexCount, first + kPiece));
-            });
-        } else {
-            shareOut(parallel, next[4], facePieces, [&](std::ptrdiff_t piece) {
-                const std::uint32_t end =
-                    std::min(faceCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
-                for (std::uint32_t i = static_cast<std::uint32_t>(piece) * kPiece; i < end; ++i) {
-                    const std::array<std::uint32_t, 3>& face = d_faces[i];
-                    const float* p[3] = {f.d_positions[0], f.d_positions[1], f.d_positions[2]};
-                    const std::uint32_t a = face[0];
-                    const std::uint32_t b = face[1];
-                    const std::uint32_t c = face[2];
-                    storeFace(f.d_faces, i, p[0][c] - p[0][b], p[1][c] - p[1][b], p[2][c] - p[2][b],
-                              p[0][a] - p[0][b], p[1][a] - p[1][b], p[2][a] - p[2][b]);
-                }
-            });
-            shareOut(parallel, next[5], vertexPieces, [&](std::ptrdiff_t piece) {
-                const std::uint32_t end =
-                    std::min(vertexCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
-                for (std::uint32_t v = static_cast<std::uint32_t>(piece) * kPiece; v < end; ++v) {
-                    float sum[3] = {0.0f, 0.0f, 0.0f};
-                    for (std::uint32_t j = d_faceStart[v]; j < d_faceStart[v + 1]; ++j) {
-                        for (int i = 0; i < 3; ++i)
-                            sum[i] = sum[i] + f.d_faces[i][d_faceList[j]];
-                    }
-                    for (int i = 0; i < 3; ++i)
-                        f.d_sums[i][v] = sum[i];
-                }
-            });
-        }
-
-        shareOut(parallel, next[6], seamPieces, [&](std::ptrdiff_t piece) {
-            const std::uint32_t end =
-                std::min(seamCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
-            for (std::uint32_t s = static_cast<std::uint32_t>(piece) * kPiece; s < end; ++s)
-                joinSeam(d_seams[s]);
+// From posing to normals in chunks of whole rings, each by one thread through its window, with
+// no wait between the steps: on one thread one chunk, on several a few for each thread, so that
+// those that get their core to themselves take more. The tip counts with the last ring.
+void kroSkinTable::skinChunks(const Kernels& k, const Frame& f, int threads) const {
+    KRO_ASSERT(threads <= d_windowThreads);
+    const std::uint32_t chunkRings =
+        threads > 1 ? std::max(d_blockRings,
+                               d_rings / (kChunksPerThread * static_cast<std::uint32_t>(threads)))
+                    : d_rings;
+    const std::ptrdiff_t chunkCount = (d_rings + chunkRings - 1) / chunkRings;
+    std::atomic<std::ptrdiff_t> next{0};
+    onThreads(threads, [&](bool parallel, int thread) {
+        kroSkinKernels::Window pair[2];
+        windows(thread, pair);
+        Share share{parallel, &next};
+        share(chunkCount, [&](std::ptrdiff_t chunk) {
+            const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
+            k.d_tubeChunk(f, pair, g0, std::min(d_rings, g0 + chunkRings));
         });
+    });
+}
 
-        shareOut(parallel, next[7], vertexPieces, [&](std::ptrdiff_t piece) {
-            const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
-            k.d_normalise(f, first, std::min(vertexCount, first + kPiece));
+void kroSkinTable::skinRuns(const Kernels& k, const Frame& f, Share& share) const {
+    share(static_cast<std::ptrdiff_t>(d_runs.size()),
+          [&](std::ptrdiff_t r) { k.d_skinRun(f, static_cast<size_t>(r)); });
+}
+
+void kroSkinTable::faces(const Kernels& k, const Frame& f, Share& share) const {
+    if (d_tube) {
+        // In blocks of strips of about a piece's worth of vertices: a thread writes many cache
+        // lines of them in a row, not one strip here and another there.
+        const std::uint32_t ringsPerBlock = std::max(1u, kPiece / d_ringSize);
+        share((d_rings + ringsPerBlock - 1) / ringsPerBlock, [&](std::ptrdiff_t block) {
+            const std::uint32_t first = static_cast<std::uint32_t>(block) * ringsPerBlock;
+            k.d_tubeFaces(f, first, std::min(d_rings, first + ringsPerBlock));
         });
-    };
-    // On one thread the loops run outside any parallel region: entering one, even of one
-    // thread, allocates the thread team.
-    if (threads > 1) {
-#pragma omp parallel num_threads(threads)
-        steps();
     } else {
-        steps();
+        share(pieces(d_faces.size()), [&](std::ptrdiff_t piece) {
+            const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
+            k.d_meshFaces(f, first, std::min(f.d_meshFaceCount, first + kPiece));
+        });
     }
+}
+
+void kroSkinTable::sums(const Kernels& k, const Frame& f, Share& share) const {
+    const auto sumsOf = d_tube ? k.d_tubeSums : k.d_meshSums;
+    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece) {
+        const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
+        sumsOf(f, first, std::min(f.d_vertexCount, first + kPiece));
+    });
+}
+
+// The two vertices of a seam are one point of the surface: both get the faces of both.
+void kroSkinTable::joinSeams(const Frame& f, Share& share) const {
+    const std::uint32_t seamCount = static_cast<std::uint32_t>(d_seams.size());
+    share(pieces(d_seams.size()), [&](std::ptrdiff_t piece) {
+        const std::uint32_t end =
+            std::min(seamCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
+        for (std::uint32_t s = static_cast<std::uint32_t>(piece) * kPiece; s < end; ++s) {
+            const std::array<std::uint32_t, 2>& seam = d_seams[s];
+            for (int i = 0; i < 3; ++i) {
+                const float sum = f.d_sums[i][seam[0]] + f.d_sums[i][seam[1]];
+                f.d_sums[i][seam[0]] = sum;
+                f.d_sums[i][seam[1]] = sum;
+            }
+        }
+    });
+}
+
+void kroSkinTable::normalise(const Kernels& k, const Frame& f, Share& share) const {
+    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece) {
+        const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
+        k.d_normalise(f, first, std::min(f.d_vertexCount, first + kPiece));
+    });
 }

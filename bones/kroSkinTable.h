@@ -2,16 +2,14 @@
 #define KRO_SKIN_TABLE_H
 
 #include "bones/kroBoneSystem.h"
+#include "bones/kroSkinKernels.h"
+#include "bones/kroSkinMethod.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace kroSkinKernels {
-struct Window;
-}
 
 // What skinning needs from a bone system's bindings, worked out once when they change, and the
 // working storage of a frame. Per frame only the bone transforms and the vertex work remain.
@@ -47,41 +45,52 @@ public:
     size_t boneCount() const { return d_boneCount; }
 
     // Four floats per vertex (x, y, z, 1) into each array, which must hold vertexCount() of
-    // them. threads is the number of threads to use, at least 1.
-    void skin(const Bones& bones, float* pPositions, float* pNormals, int threads) const;
+    // them, the vertices blended by the method. threads is the number of threads to use, at
+    // least 1.
+    void skin(const Bones& bones, kroSkinMethod method, float* pPositions, float* pNormals,
+              int threads) const;
 
-    // Left to itself, skinning gives each thread at least this many vertices: below twice as
-    // many it stays on one thread (every preset of the demo), and it takes all the threads it
-    // may use from about 120 000 vertices on. Measured on 15 cores: 2 threads pay from about
-    // 4 000 vertices, but every thread more waits at each of the frame's steps for the
-    // slowest, which costs dearly on a machine busy with other work.
+    // A blend of the caller's own, as a policy gives it (see bones/kroSkinPolicies.h): a bone's
+    // frame values, their number, and kernels compiled for the policy (a test's, with a policy
+    // of its own).
+    static constexpr int kMaxFrameValues = 64;
+    struct Blend {
+        int d_values;
+        void (*d_frameValues)(const kroSkinKernels::BonePose&, float*);
+        const kroSkinKernels::Kernels* d_kernels;
+    };
+    // Skins as skin does, with the blend's frame values and kernels.
+    void skinWith(const Bones& bones, const Blend& blend, float* pPositions, float* pNormals,
+                  int threads) const;
+
+    // Left to itself, skinning gives each thread at least this many vertices, so that every
+    // preset of the demo stays on one thread: each thread more waits at each of the frame's
+    // steps for the slowest, which on a machine busy with other work costs more than a small
+    // mesh gains.
     static constexpr size_t kVerticesPerThread = 8192;
-    // A tube's rings go through a thread's window in blocks of about this many vertices: their
-    // positions, faces and sums (48 bytes a vertex) stay in the second-level cache until the
-    // block's normals are made. Several threads take the rings in chunks, a few for each.
+    // A tube's rings go through a thread's window in blocks of about this many vertices, so
+    // that their positions, faces and sums (48 bytes a vertex) stay in the second-level cache
+    // until the block's normals are made. Several threads take the rings in chunks, a few for
+    // each, so that a thread that keeps its core takes more of them.
     static constexpr std::uint32_t kBlockVertices = 4096;
-    // From this many vertices on; below, the windows' set-up costs more than the steps in one
-    // pass each save (measured on the presets of a few hundred vertices).
-    static constexpr size_t kRingBlocksFrom = 2048;
     static constexpr std::uint32_t kChunksPerThread = 2;
-    // From this many vertices on (2 MB of packed outputs, more than a second-level cache holds),
-    // skinned on one thread, a tube's packed outputs are written around the caches where the
-    // kernel set can (SSE2 and AVX2). Measured on one thread at 269 576 vertices a tenth or more
-    // quicker; slower where the outputs stay in the second-level cache (preset 5), and from two
-    // threads on, whose stores through the caches no longer wait on each line's read as one
-    // thread's do, while the streams all go to memory.
+    // Below this many vertices the windows' set-up costs more than one pass a step saves.
+    static constexpr size_t kRingBlocksFrom = 2048;
+    // From this many vertices on (2 MB of packed outputs, more than a second-level cache
+    // holds), one thread writes a tube's packed outputs around the caches where the kernel set
+    // can: a store through the caches would first read each line from memory. Several threads
+    // store through the caches, where their reads overlap.
     static constexpr size_t kStreamFrom = 65536;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
     // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
     // is named in a warning on standard error, once.
     static int threadCap();
 
-    // The instruction sets skinning can run, all giving the same bits: the generic vector
-    // kernels that every machine runs (the compiler's NEON on arm64 or SSE2 on x86-64), on
-    // x86-64 the SSE2 kernels of every such machine and the AVX2 ones, on arm64 the NEON ones
-    // (the generic kernels with NEON's fast normalisation).
-    enum class Simd { kPortable, kSse2, kAvx2, kNeon };
-    static constexpr Simd kSimds[] = {Simd::kPortable, Simd::kSse2, Simd::kAvx2, Simd::kNeon};
+    // A kernel set: its row of the table of kernel sets (bones/kroSkinTable.cpp). Every set
+    // gives the same bits.
+    enum class Simd : int {};
+    // Every row of the table, whether or not this build and machine can run it.
+    static const std::vector<Simd>& simds();
     // Whether this build on this machine can run the set.
     static bool hasSimd(Simd simd);
     // The fastest set this machine has.
@@ -92,52 +101,48 @@ public:
     // Skins with the set from now on (tests, benchmarks). One the machine lacks gives a line on
     // standard error and the best set; returns the set now in use.
     static Simd useSimd(Simd simd);
-    // "portable", "sse2", "avx2" or "neon", as TARVIK_SIMD names them.
+    // The set's name, as TARVIK_SIMD spells it.
     static const char* simdName(Simd simd);
     // The set TARVIK_SIMD's text names; none (null or empty) is the best set. A name that is
     // none of them, or a set the machine lacks, gives one line on standard error and the best.
     static Simd simdFromText(const char* pText);
 
-    // Consecutive vertices bound to the same bones in the same order: d_slotCount bones from
-    // d_slotBegin of the run bones. What the frame reads of its vertices lies in blocks of
-    // kLanes vertices from d_blockBegin of the block data, one block after the other, so that
-    // skinning reads them in one stream: the rest x, y and z, then for each slot the factors
-    // (weight / weight sum), each as kLanes floats. A run of at least kLanes vertices has
-    // blocks from its first vertex on, the last one ending at its end (overlapping the one
-    // before); a shorter run has one block, of its d_count vertices and copies of the last.
-    struct Run {
-        std::uint32_t d_first;
-        std::uint32_t d_count;
-        std::uint32_t d_slotBegin;
-        std::uint32_t d_slotCount;
-        std::uint32_t d_blockBegin;
-    };
-    static constexpr std::uint32_t kLanes = 8;
-    struct Slot {
-        std::uint32_t d_bone;
-        float d_factor;
-    };
-    // One bone's transform for the frame, as the per-vertex arithmetic reads it: the rotation
-    // matrix's entries 0, 1, 2, 4, 5, 6, 8, 9, 10, the rest start, and the posed start minus
-    // the rest start; each repeated for the 8 lanes of the widest vector.
-    struct BoneFrame {
-        enum { kMatrix = 0, kStart = 9, kMoved = 12, kValues = 15 };
-        static constexpr int kLanes = 8;
-        alignas(32) float d_values[kValues][kLanes];
-    };
-
 private:
+    using Run = kroSkinKernels::Run;
+    using Slot = kroSkinKernels::Slot;
+    using Frame = kroSkinKernels::Frame;
+    using Kernels = kroSkinKernels::Kernels;
+    static constexpr std::uint32_t kLanes = kroSkinKernels::kLanes;
+    // One step's share of the threads (see bones/kroSkinTable.cpp).
+    struct Share;
+
     void buildSlots(const std::vector<kroBoneSystem::VertInfo>& vertices, const Bones& bones);
     void buildNormals(const Elements& elements, const Seams& seams);
     bool isTube(const Elements& elements) const;
     void buildWindows();
-    // Thread thread's window (see kroSkinKernels::Window).
-    void window(int thread, kroSkinKernels::Window& w) const;
+    // Thread thread's two windows (see kroSkinKernels::Window).
+    void windows(int thread, kroSkinKernels::Window (&pair)[2]) const;
     // A tube's A (or B) faces: a ring's worth and one more of zero faces, then one ring's worth
     // for each ring.
     size_t tubeFaceSpan() const {
         return d_ringSize + 1 + static_cast<size_t>(d_rings) * d_ringSize;
     }
+
+    // The steps of skin. The frame values of every bone, values of them each, as
+    // frameValues(pose, pValues) makes them.
+    template <class FrameValues>
+    void poseBones(const Bones& bones, int values, const FrameValues& frameValues) const;
+    // The rest of the frame, from the bones' frame values.
+    void skinPosed(const Kernels& k, float* pPositions, float* pNormals, int threads) const;
+    Frame frame(float* pPositions, float* pNormals, int threads) const;
+    // A tube whose seams lie within rings: every step at once, chunk of rings by chunk.
+    void skinChunks(const Kernels& k, const Frame& f, int threads) const;
+    // Any other mesh: step after step, each shared among the threads.
+    void skinRuns(const Kernels& k, const Frame& f, Share& share) const;
+    void faces(const Kernels& k, const Frame& f, Share& share) const;
+    void sums(const Kernels& k, const Frame& f, Share& share) const;
+    void joinSeams(const Frame& f, Share& share) const;
+    void normalise(const Kernels& k, const Frame& f, Share& share) const;
 
     size_t d_vertexCount = 0;
     size_t d_boneCount = 0;
@@ -161,7 +166,8 @@ private:
     Seams d_ringSeams;
 
     // A tube whose seams lie within rings, of at least kRingBlocksFrom vertices: its blocks of
-    // rings (0 for any other mesh) and the windows of the threads, each d_windowStride floats.
+    // rings (0 for any other mesh) and the windows of the threads, two each, each
+    // d_windowStride floats.
     std::uint32_t d_blockRings = 0;
     int d_windowThreads = 0;
     size_t d_windowStride = 0;
@@ -172,9 +178,9 @@ private:
     std::vector<Slot> d_vertexLinks;
     std::vector<std::uint32_t> d_slotCounts;
 
-    // The frame's working storage: bone transforms, skinned positions, face normals and the
-    // vertices' sums of them, as separate x, y and z arrays.
-    mutable std::vector<BoneFrame> d_frames;
+    // The frame's working storage: the bones' frame values, skinned positions, face normals
+    // and the vertices' sums of them, as separate x, y and z arrays.
+    mutable std::vector<kroSkinKernels::BoneValue> d_frames;
     mutable std::vector<float> d_positions[3];
     mutable std::vector<float> d_faceNormals[3];
     mutable std::vector<float> d_sums[3];

@@ -2,27 +2,30 @@
 #define KRO_SKIN_VECTOR_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 // The vector types the skinning kernels are written over, and the little they need of them,
 // in GCC's and clang's vector extensions only (no instruction set's intrinsics): 4 floats, which
-// both compilers turn into SSE2 on x86-64 and NEON on arm64, and 8, which AVX2 holds in one
-// register. Every lane does the float steps of the one-vertex code in the same order (no fused
-// multiply-add: -ffp-contract=off), so every width gives the same bits.
+// both compilers turn into SSE2 on x86-64 and NEON on arm64, 8, which AVX2 holds in one
+// register, and 16, which AVX-512 does. Every lane does the float steps of the one-vertex code in
+// the same order (no fused multiply-add: -ffp-contract=off), so every width gives the same bits.
 //
-// Everything here is always inlined into the kernels of the file that includes it and lives in
-// an anonymous namespace: each source compiles its own copies for its own instruction set, and
-// the linker can never take one built for AVX2 where another was meant. Nothing here crosses a
-// call, so GCC's note that 32-byte vectors pass differently without AVX does not concern it
-// (-Wno-psabi for the kernels' sources).
+// Everything here is always inlined into the kernel that uses it, compiled there for that
+// kernel's instruction set, and lives in an anonymous namespace: each source that compiles
+// kernels (the skinning table, a test) has its own copies, and the linker can never take one
+// built for AVX2 where another was meant. Nothing here crosses a call, so GCC's note that
+// 32-byte vectors pass differently without AVX does not concern it (-Wno-psabi for the sources
+// that compile kernels).
 
 #define KRO_INLINE inline __attribute__((always_inline))
 
 namespace {
 using v4sf = float __attribute__((vector_size(16)));
 using v8sf = float __attribute__((vector_size(32)));
+using v16sf = float __attribute__((vector_size(64)));
 using v4si = std::int32_t __attribute__((vector_size(16)));
 using v8si = std::int32_t __attribute__((vector_size(32)));
 using v4df = double __attribute__((vector_size(32)));
@@ -30,10 +33,38 @@ using v8df = double __attribute__((vector_size(64)));
 using v4di = std::int64_t __attribute__((vector_size(32)));
 using v8di = std::int64_t __attribute__((vector_size(64)));
 
+// T's lanes of vertices, as x, y and z.
+template <class T>
+struct Point {
+    T x;
+    T y;
+    T z;
+};
+
 template <class T>
 struct Lanes {
     static constexpr std::uint32_t kCount = sizeof(T) / sizeof(float);
 };
+
+// The vector of half T's lanes, for what is left when fewer than T's are.
+template <class T>
+struct Half;
+template <>
+struct Half<v8sf> {
+    using Type = v4sf;
+};
+template <>
+struct Half<v16sf> {
+    using Type = v8sf;
+};
+
+// T's lanes from two vectors of half as many.
+KRO_INLINE v8sf joined(const v4sf& low, const v4sf& high) {
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+KRO_INLINE v16sf joined(const v8sf& low, const v8sf& high) {
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
 
 // For each float vector its lanes as doubles, and the integer vectors of both widths' compares.
 template <class T>
@@ -76,6 +107,16 @@ KRO_INLINE T splat(float x) {
     }
 }
 
+// T's lanes of a value that a row of N floats repeats: loaded where T fits the row, else
+// broadcast from its first float.
+template <class T, std::size_t N>
+KRO_INLINE T loadRepeated(const float (&row)[N]) {
+    if constexpr (Lanes<T>::kCount <= N)
+        return load<T>(row);
+    else
+        return splat<T>(row[0]);
+}
+
 // x, y, z, 1 for each lane, one vertex after the other.
 KRO_INLINE void storePacked(float* p, float x, float y, float z) {
     p[0] = x;
@@ -113,6 +154,47 @@ KRO_INLINE void interleave(v8sf* pOut, const v8sf& x, const v8sf& y, const v8sf&
     pOut[1] = __builtin_shufflevector(v26, v37, 0, 1, 2, 3, 8, 9, 10, 11);
     pOut[2] = __builtin_shufflevector(v04, v15, 4, 5, 6, 7, 12, 13, 14, 15);
     pOut[3] = __builtin_shufflevector(v26, v37, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// The same in each quarter, vertices i, i + 4, i + 8 and i + 12 sharing each step, then the
+// quarters gathered so that each vector holds 4 vertices one after the other.
+KRO_INLINE void interleave(v16sf* pOut, const v16sf& x, const v16sf& y, const v16sf& z) {
+    const v16sf one = splat<v16sf>(1.0f);
+    const v16sf xyLow =
+        __builtin_shufflevector(x, y, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const v16sf xyHigh =
+        __builtin_shufflevector(x, y, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    const v16sf zLow =
+        __builtin_shufflevector(z, one, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const v16sf zHigh =
+        __builtin_shufflevector(z, one, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    // Quarter k of t[m] holds vertex 4 k + m.
+    const v16sf t0 = __builtin_shufflevector(xyLow, zLow, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25,
+                                             12, 13, 28, 29);
+    const v16sf t1 = __builtin_shufflevector(xyLow, zLow, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26,
+                                             27, 14, 15, 30, 31);
+    const v16sf t2 = __builtin_shufflevector(xyHigh, zHigh, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24,
+                                             25, 12, 13, 28, 29);
+    const v16sf t3 = __builtin_shufflevector(xyHigh, zHigh, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26,
+                                             27, 14, 15, 30, 31);
+    // Quarters 0 and 1 of t0 and t1, then 2 and 3; the same of t2 and t3.
+    const v16sf a01 =
+        __builtin_shufflevector(t0, t1, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const v16sf b01 = __builtin_shufflevector(t0, t1, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27,
+                                              28, 29, 30, 31);
+    const v16sf a23 =
+        __builtin_shufflevector(t2, t3, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const v16sf b23 = __builtin_shufflevector(t2, t3, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27,
+                                              28, 29, 30, 31);
+    // a01 = t0 q0, t0 q1, t1 q0, t1 q1; vertices 0 to 3 are t0 q0, t1 q0, t2 q0, t3 q0.
+    pOut[0] =
+        __builtin_shufflevector(a01, a23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    pOut[1] = __builtin_shufflevector(a01, a23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29,
+                                      30, 31);
+    pOut[2] =
+        __builtin_shufflevector(b01, b23, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+    pOut[3] = __builtin_shufflevector(b01, b23, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29,
+                                      30, 31);
 }
 
 // x, y, z, 1 for each of T's lanes, one vertex after the other, from p on: put(q, vector)

@@ -51,6 +51,14 @@ void kroSceneClock::togglePause() {
 
 void kroSceneClock::step(int frames) {
     pause();
+    // A scene has no time before 0, as a time given to start at has none: a step back stops
+    // there (or where it stands, set before 0 by its owner).
+    const double now = d_anchorTime + d_steps * kStepSeconds;
+    if (frames < 0 && now + frames * kStepSeconds < 0.0) {
+        d_anchorTime = now < 0.0 ? now : 0.0;
+        d_steps = 0;
+        return;
+    }
     d_steps += frames;
 }
 

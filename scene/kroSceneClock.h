@@ -36,7 +36,8 @@ public:
     // Runs on from the time reached, without a jump.
     void resume();
     void togglePause();
-    // Pauses (if running) and moves the time by frames × kStepSeconds, either way.
+    // Pauses (if running) and moves the time by frames × kStepSeconds, either way; a step back
+    // that would pass 0 stops at 0 (a time set below 0 stays).
     void step(int frames);
 
     // Clamped to kMinSpeed to kMaxSpeed (NaN counts as below); running goes on from the time

@@ -11,10 +11,9 @@ import json
 import os
 import sys
 
-# The skinning kernels by the benchmark argument that chooses them.
-KERNELS = {("avx2", 0): "SSE2", ("avx2", 1): "AVX2",
-           ("simd", 0): "portable", ("simd", 1): "SSE2", ("simd", 2): "AVX2"}
-KERNEL_ORDER = ["portable", "SSE2", "AVX2"]
+# The skinning kernel sets as TARVIK_SIMD and the benchmarks' simd argument name them, in the
+# order the tables show them; a set not listed here follows them.
+KERNEL_ORDER = ["portable", "sse2", "avx2", "neon"]
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
@@ -29,10 +28,13 @@ def medians(path):
         parts = row["run_name"].split("/")
         arguments = {}
         for index, part in enumerate(parts[1:]):
-            # "preset:3" for a named argument, "3" for an unnamed one; "real_time" is no argument.
+            # "preset:3" for a named argument, "3" for an unnamed one, "simd:avx2" for a kernel
+            # set; "real_time" is no argument.
             name, _, value = part.rpartition(":")
             if value.isdigit():
                 arguments[name or f"#{index}"] = int(value)
+            elif name == "simd":
+                arguments[name] = value
         rows.append((parts[0], arguments, row))
     # Repetitions run in random order; the tables list them as the program registers them.
     rows.sort(key=lambda entry: (entry[0], sorted(entry[1].items())))
@@ -87,10 +89,10 @@ def skin_table(rows):
     for family, arguments, row in rows:
         if family != "BM_Skin":
             continue
-        for (name, value), kernel in KERNELS.items():
-            if arguments.get(name) == value:
-                kernels.setdefault(kernel, {})[arguments["preset"]] = row
-    shown = [k for k in KERNEL_ORDER if k in kernels]
+        if "simd" in arguments:
+            kernels.setdefault(arguments["simd"], {})[arguments["preset"]] = row
+    shown = sorted(kernels, key=lambda k: (KERNEL_ORDER.index(k) if k in KERNEL_ORDER
+                                            else len(KERNEL_ORDER), k))
     header = ["Preset (vertices)", "Reference"]
     for kernel in shown:
         header += [kernel, "×"]

@@ -15,6 +15,12 @@ jobs=$(nproc)
 # its last client leaves refuses whoever connects meanwhile.
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
+# The skinning kernel sets a stage's tests skipped, as its build or this machine lacks them.
+skipped_kernel_sets() {
+    "${xvfb[@]}" "$1/tests/bones/test_bones" --gtest_filter='kroSkinBits.*' |
+        grep '^kernel sets skipped' || echo "Every kernel set was tested."
+}
+
 echo "== Build with -Werror and test"
 # ON: a library missing here fails the configure step instead of leaving its part untested.
 cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=ON \
@@ -25,6 +31,7 @@ cmake --build build/werror -j "$jobs"
 # fixed test mesh gives work for.
 TARVIK_THREADS=64 OMP_NUM_THREADS=64 "${xvfb[@]}" ctest --test-dir build/werror \
     --output-on-failure -j "$jobs" -R '^kroSkin'
+skipped_kernel_sets build/werror
 
 echo "== Run the benchmarks once"
 # Only that they build and run, and that none of them reports an error (a failed check skips a
@@ -47,6 +54,7 @@ cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
     -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=ON
 cmake --build build/arm64 -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/arm64 --output-on-failure -j "$jobs"
+skipped_kernel_sets build/arm64
 
 echo "== Build with clang, AddressSanitizer and UndefinedBehaviorSanitizer and test"
 # clang's stage: every target built with the other compiler (and its OpenMP runtime) and every
@@ -69,6 +77,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # and no disk cache, a GL test has no thread besides its own, so every test gets exactly one run.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^TarvikRun\.'
+skipped_kernel_sets build/sanitize
 # The end-to-end tests run the demo itself, which unloads the driver before leaks are looked
 # for; they still run with every address and undefined-behaviour check.
 ASAN_OPTIONS="detect_leaks=0" "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure \

@@ -4,7 +4,8 @@
 # on all of those; gltf on all of those and demo; app on everything. No library includes the
 # tests or benchmarks.
 #
-# Within app/, no two units include each other (see the end).
+# Within app/, no two units include each other (see the end). Within bones/, the skinning
+# kernels never include the table that dispatches them (see below).
 #
 # Usage: cmake -DROOT=<repository root> -P checkLayers.cmake
 
@@ -86,6 +87,28 @@ foreach(unit IN LISTS app_units)
         endif()
     endforeach()
 endforeach()
+
+# The skinning kernels lie below the table: neither the table of kernel sets nor any header it
+# reaches, directly or through another, includes bones/kroSkinTable.h.
+set(kernel_headers bones/kroSkinSets.h)
+set(walked)
+while(kernel_headers)
+    list(POP_FRONT kernel_headers header)
+    if(header IN_LIST walked OR NOT EXISTS ${ROOT}/${header})
+        continue()
+    endif()
+    list(APPEND walked ${header})
+    file(STRINGS ${ROOT}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"bones/")
+    foreach(line IN LISTS includes)
+        string(REGEX MATCH "bones/[A-Za-z0-9_]+\\.h" included "${line}")
+        if(included STREQUAL "bones/kroSkinTable.h")
+            message("${header} includes bones/kroSkinTable.h: the kernels lie below the table")
+            math(EXPR failures "${failures} + 1")
+        else()
+            list(APPEND kernel_headers ${included})
+        endif()
+    endforeach()
+endwhile()
 
 if(failures GREATER 0)
     message(FATAL_ERROR "${failures} include(s) against the layers")

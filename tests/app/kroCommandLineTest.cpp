@@ -2,6 +2,7 @@
 
 #include "app/kroKeyTable.h"
 #include "demo/kroPreset.h"
+#include "tests/app/kroExtraControls.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,25 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
     }
 }
 
+// The index of the control whose option is name.
+size_t optionControl(const std::string& name) {
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].d_option.d_name != nullptr && name == controls[i].d_option.d_name)
+            return i;
+    ADD_FAILURE() << "no control has the option " << name;
+    return controls.size();
+}
+
 TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) {
     struct Case {
         Arguments d_arguments;
         std::string d_export;
         std::array<double, 4> d_shape; // NaN: unset
     };
+    const size_t shape[4] = {optionControl("--base-radius"), optionControl("--length"),
+                             optionControl("--bone-length-ratio"),
+                             optionControl("--bone-radius-ratio")};
     const double unset = std::nan("");
     const Case cases[] = {
         {{}, "", {unset, unset, unset, unset}},
@@ -102,7 +116,7 @@ TEST(kroCommandLine, ReadsTheExportAndTheShapeAsNumbersThatTheSceneClampsLater) 
         ASSERT_EQ(line.action(), Action::Run) << line.error();
         EXPECT_EQ(line.options().d_export, entry.d_export);
         for (size_t i = 0; i < 4; ++i) {
-            const std::optional<double>& value = line.options().d_shape[i];
+            const std::optional<double> value = line.options().control(shape[i]);
             if (std::isnan(entry.d_shape[i]))
                 EXPECT_FALSE(value.has_value()) << "shape value " << i;
             else
@@ -173,12 +187,12 @@ TEST(kroCommandLine, PausedIsAFlagAndTimeAPlainNumberOfSeconds) {
 
 TEST(kroCommandLine, SetsGlutsOptionsAsideWithTheirValuesInOrder) {
     const kroCommandLine line({"-display", ":7", "--preset", "2", "-iconic", "-geometry",
-                               "800x600+5+5", "-sync", "-direct", "-indirect", "-gldebug"});
+                               "800x600+5+5", "-sync", "-indirect", "-gldebug", "-indirect"});
     ASSERT_EQ(line.action(), Action::Run) << line.error();
     EXPECT_EQ(line.options().d_preset, 2);
     EXPECT_EQ(line.glutArguments(),
               (Arguments{"-display", ":7", "-iconic", "-geometry", "800x600+5+5", "-sync",
-                         "-direct", "-indirect", "-gldebug"}));
+                         "-indirect", "-gldebug", "-indirect"}));
     // A GLUT value that looks like one of the demo's options is still GLUT's.
     const kroCommandLine odd({"-display", "--help"});
     ASSERT_EQ(odd.action(), Action::Run);
@@ -285,6 +299,9 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
         {{"--frames", "3", "--fps"}, "--fps needs a value"},
         {{"-display"}, "-display needs a value"},
         {{"-geometry"}, "-geometry needs a value"},
+        // GLUT takes one or the other: freeglut would end the program itself, with status 1.
+        {{"-direct", "-indirect"}, "-direct and -indirect cannot both be given"},
+        {{"-indirect", "--frames", "1", "-direct"}, "-direct and -indirect cannot both be given"},
         {{"--preset", "0"}, "--preset: '0' is not a preset number " + presets},
         {{"--preset", tooHigh}, "--preset: '" + tooHigh + "' is not a preset number " + presets},
         {{"--preset", "-1"}, "--preset: '-1' is not a preset number " + presets},
@@ -363,5 +380,80 @@ TEST(kroCommandLine, UsageNamesTheProgramEveryOptionThePresetRangeAndEveryKey) {
     }
     EXPECT_EQ(kroCommandLine::version().rfind("tarvik ", 0), 0u);
     EXPECT_EQ(kroCommandLine::version().back(), '\n');
+}
+TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSay) {
+    const kroExtraControls extra;
+    const double unset = std::nan("");
+    struct Case {
+        Arguments d_arguments;
+        double d_twist, d_method, d_compare; // NaN: unset
+    };
+    const Case cases[] = {
+        {{}, unset, unset, unset},
+        {{"--twist", "45"}, 45.0, unset, unset},
+        // Clamped by the control once it is used, as the shape is.
+        {{"--twist=400"}, 400.0, unset, unset},
+        {{"--method", "dual-quaternion", "--compare"}, unset, 1.0, 1.0},
+        {{"--method=linear", "--length", "3"}, unset, 0.0, unset},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(shown(entry.d_arguments));
+        const kroCommandLine line(entry.d_arguments, extra.rows());
+        ASSERT_EQ(line.action(), Action::Run) << line.error();
+        const double expected[] = {entry.d_twist, entry.d_method, entry.d_compare};
+        const size_t indices[] = {extra.d_twist, extra.d_method, extra.d_compare};
+        for (size_t i = 0; i < 3; ++i) {
+            const std::optional<double> value = line.options().control(indices[i]);
+            if (std::isnan(expected[i]))
+                EXPECT_FALSE(value.has_value()) << extra.d_rows[indices[i]].d_name;
+            else
+                EXPECT_EQ(value.value_or(unset), expected[i]) << extra.d_rows[indices[i]].d_name;
+        }
+    }
+    struct Refused {
+        Arguments d_arguments;
+        std::string d_error;
+    };
+    const Refused refused[] = {
+        {{"--twist", "x"}, "--twist: 'x' is not a number"},
+        {{"--method", "quadratic"}, "--method: 'quadratic' is not one of linear, dual-quaternion"},
+        {{"--method"}, "--method needs a value"},
+        {{"--compare=1"}, "--compare takes no value"},
+    };
+    for (const Refused& entry : refused) {
+        SCOPED_TRACE(shown(entry.d_arguments));
+        const kroCommandLine line(entry.d_arguments, extra.rows());
+        EXPECT_EQ(line.action(), Action::Fail);
+        EXPECT_EQ(line.error(), entry.d_error);
+    }
+    // The demo's own table has none of them.
+    EXPECT_EQ(kroCommandLine({"--twist", "45"}).error(), "unknown option --twist");
+
+    const std::string usage = kroCommandLine::usage("tarvik", extra.rows());
+    const std::string options = usage.substr(0, usage.find("\nGLUT's"));
+    for (const char* entry :
+         {"\n  --twist DEG        start with the wave twisting DEG degrees (0 to 360)\n",
+          "\n  --method linear|dual-quaternion\n                     skin the tentacle this "
+          "way\n",
+          "\n  --compare          show both ways side by side\n"})
+        EXPECT_NE(options.find(entry), std::string::npos) << entry << "\n" << usage;
+    EXPECT_EQ(kroCommandLine::usage("tarvik").find("--twist"), std::string::npos);
+}
+
+TEST(kroCommandLine, HelpWrapsEachOptionsWordsInItsColumnAndKeepsARangeWhole) {
+    const std::string usage = kroCommandLine::usage("tarvik");
+    const std::string options = usage.substr(0, usage.find("\nGLUT's"));
+    size_t start = 0;
+    while (start < options.size()) {
+        const size_t end = options.find('\n', start);
+        const std::string line = options.substr(start, end - start);
+        EXPECT_LE(line.size(), 79u) << line;
+        // A line that goes on with an option's words starts in their column.
+        if (line.rfind("   ", 0) == 0) {
+            EXPECT_EQ(line.find_first_not_of(' '), 21u) << line;
+        }
+        start = end == std::string::npos ? options.size() : end + 1;
+    }
+    EXPECT_NE(options.find("\n                     (0 to 1)\n"), std::string::npos) << options;
 }
 } // namespace

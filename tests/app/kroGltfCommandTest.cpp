@@ -26,10 +26,9 @@ using kroGltfReader::extra;
 using kroGltfReader::load;
 
 TEST(kroGltfCommand, TheCommandLinesShapeTakesThePlaceOfThePresetsOwn) {
-    kroCommandLineOptions options;
-    options.d_preset = 4;
-    options.d_shape[kroLength] = 30.0;
-    options.d_shape[kroBoneRadiusRatio] = 0.25;
+    const kroCommandLine line({"--preset", "4", "--length", "30", "--bone-radius-ratio", "0.25"});
+    ASSERT_EQ(line.action(), kroCommandLine::Action::Run) << line.error();
+    const kroCommandLineOptions& options = line.options();
     const kroGltfSource source = kroGltfSourceOf(options);
     EXPECT_EQ(source.d_presetNumber, 4);
     EXPECT_EQ(source.d_shape[kroBaseRadius], kroPresets[3].d_baseRadius);

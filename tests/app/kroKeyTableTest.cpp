@@ -102,7 +102,7 @@ TEST(kroKeyTable, EveryKeyOfEveryBindingDoesSomethingAndNoKeyIsInTwo) {
     for (const kroKeyBinding& binding : kroKeyBindings()) {
         const std::vector<kroKey> keys = keysOf(binding);
         ASSERT_FALSE(keys.empty()) << binding.d_help;
-        EXPECT_NE(std::strlen(binding.d_help), 0u);
+        EXPECT_FALSE(binding.d_help.empty());
         for (const kroKey& key : keys) {
             SCOPED_TRACE(kroKeyName(key) + ": " + binding.d_help);
             EXPECT_EQ(kroFindKeyBinding(key), &binding) << "the key is in another binding first";

@@ -1,8 +1,11 @@
 // The manual page, as man shows it, and the README's table of options against the program's
-// own help: every option, every key and mouse binding of the key table, and the version.
+// own help: every option, every key and mouse binding of the key table, the version, and the
+// skinning's kernel sets.
 
 #include "app/kroCommandLine.h"
 #include "app/kroKeyTable.h"
+#include "bones/kroSkinTable.h"
+#include "demo/kroControl.h"
 #include "tests/app/kroXTools.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 const std::string kPage = std::string(TARVIK_SOURCE_DIR) + "/app/tarvik.6";
@@ -50,12 +54,81 @@ TEST(kroManualPage, ListsEveryOptionOfTheHelp) {
             << name << " is in --help but not among the options of app/tarvik.6";
 }
 
+// The OPTIONS section, as one line.
+std::string optionsSection() {
+    const std::string page = renderedPage();
+    const size_t start = page.find(" OPTIONS ");
+    return start == std::string::npos ? "" : page.substr(start, page.find(" KEYS ", start) - start);
+}
+
+TEST(kroManualPage, OptionsAreTheRowsOfTheCommandLineAndTheControlsWithTheirValuesAndRanges) {
+    const std::string section = optionsSection();
+    ASSERT_FALSE(section.empty());
+    std::set<std::string> rows;
+    const auto expectSpelling = [&section](const std::string& spelling) {
+        EXPECT_TRUE(std::regex_search(section, std::regex(" " + spelling + "([^A-Za-z-]|$)")))
+            << spelling << " is an option row but not so among the options of app/tarvik.6";
+    };
+    for (const kroOption& option : kroCommandLine::ownOptions()) {
+        if (option.d_kind == kroOption::Kind::Controls)
+            continue;
+        rows.insert(option.d_name);
+        if (option.d_alias != nullptr)
+            rows.insert(option.d_alias);
+        expectSpelling(std::string(option.d_name) +
+                       (option.d_value != nullptr ? std::string(" ") + option.d_value : ""));
+    }
+    for (const kroControl& control : kroControls()) {
+        const kroControlOption& option = control.d_option;
+        if (option.d_name == nullptr)
+            continue;
+        rows.insert(option.d_name);
+        expectSpelling(std::string(option.d_name) +
+                       (option.d_value != nullptr ? std::string(" ") + option.d_value : ""));
+        if (control.d_kind == kroControlKind::Number) {
+            const std::string range =
+                kroControlNumber(control.d_low) + " to " + kroControlNumber(control.d_high);
+            EXPECT_TRUE(std::regex_search(section, std::regex(" " + range + "([^0-9]|$)")))
+                << option.d_name << "'s range " << range << " is not in app/tarvik.6";
+        }
+    }
+    // And the other way: every option the page explains is a row (GLUT's are the paragraph's
+    // after them).
+    const std::string own = section.substr(0, section.find("GLUT's own options"));
+    const std::regex spelled(" (--?[a-z][a-z-]*)");
+    for (auto it = std::sregex_iterator(own.begin(), own.end(), spelled);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_EQ(rows.count((*it)[1]), 1u) << (*it)[1] << " is in app/tarvik.6 but no option row";
+}
+
 TEST(kroManualPage, ListsEveryKeyAndMouseBindingAsTheHelpDoes) {
     const std::string page = renderedPage();
     for (const kroInputHelp& row : kroInputHelpRows())
         EXPECT_NE(page.find(" " + row.d_input + " " + row.d_help + " "), std::string::npos)
             << "'" << row.d_input << "  " << row.d_help
             << "' is in the key table but not so in app/tarvik.6";
+}
+
+// TARVIK_SIMD's entry names the skinning's kernel sets, every one of them and no other, in the
+// order of their table.
+TEST(kroManualPage, NamesEveryKernelSetForTarvikSimd) {
+    const std::string page = renderedPage();
+    const std::string lead = " TARVIK_SIMD The skinning kernels: ";
+    const size_t start = page.find(lead);
+    ASSERT_NE(start, std::string::npos) << "no TARVIK_SIMD entry in app/tarvik.6";
+    const size_t from = start + lead.size();
+    const std::string list = page.substr(from, page.find('.', from) - from);
+    std::vector<std::string> named;
+    const std::regex word("[a-z0-9]+");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        if (it->str() != "or")
+            named.push_back(it->str());
+    }
+    std::vector<std::string> sets;
+    for (kroSkinTable::Simd simd : kroSkinTable::simds())
+        sets.push_back(kroSkinTable::simdName(simd));
+    EXPECT_EQ(named, sets) << "app/tarvik.6 lists: " << list;
 }
 
 TEST(kroManualPage, NamesTheProgramsVersion) {

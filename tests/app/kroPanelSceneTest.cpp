@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -41,34 +42,65 @@ void expectSameScene(const kroDemoScene& actual, const kroDemoScene& expected) {
     EXPECT_EQ(actual.shown().getShowBoneAxes(), expected.shown().getShowBoneAxes());
 }
 
-TEST(kroPanelScene, ValuesAreTheShownPresetsAndTheViews) {
+// The index of the control called name.
+size_t controlIndex(const char* name) {
+    const kroControl* const pControl = kroFindControl(kroControls(), name);
+    EXPECT_NE(pControl, nullptr) << name;
+    return pControl != nullptr ? static_cast<size_t>(pControl - kroControls().begin()) : 0;
+}
+
+// Sets the panel's value of the control called name.
+void edit(kroPanelValues& values, const char* name, double value) {
+    values.d_controls[controlIndex(name)] = value;
+}
+
+TEST(kroPanelScene, ValuesAreEachControlsOwnAndTheShownPresetsCounts) {
+    // Every value its own, and the switches on and off in turn, so that one control read as
+    // another is seen.
     kroDemoScene scene(nullptr);
     scene.selectPreset(1);
+    scene.setShape(2.5, 33.0, 0.625, 0.375);
+    scene.toggleTextured();
     scene.toggleWireframe();
-    scene.setShapeValue(kroLength, 33.0);
-    scene.turnByHand(-12.5);
+    scene.setViewAngle(-12.5);
+    scene.sceneClock().setSpeed(0.5);
+    scene.setWaveAmplitude(45.0);
+    scene.setWaveFrequency(1.25);
+    scene.setWeightView(1);
+    scene.toggleNormals();
+    scene.sceneClock().pause();
     const kroPanelValues values = kroPanelValuesOf(scene, 123);
-    const kroPreset& row = kroPresets[1];
+    const struct {
+        const char* d_name;
+        double d_value;
+    } expected[] = {
+        {"base radius", 2.5},
+        {"length", 33.0},
+        {"bone length ratio", 0.625},
+        {"bone radius ratio", 0.375},
+        {"texture", 0.0},
+        {"wire frame", 1.0},
+        {"bone lines", 0.0},
+        {"view angle", -12.5},
+        {"automatic turn", 0.0},
+        {"speed", 0.5},
+        {"wave amplitude", 45.0},
+        {"wave frequency", 1.25},
+        {"weights", 3.0},
+        {"normals", 1.0},
+        {"bone axes", 0.0},
+    };
+    ASSERT_EQ(std::size(expected), kroControls().size()) << "a control without a value here";
+    for (const auto& row : expected)
+        EXPECT_EQ(values.d_controls[controlIndex(row.d_name)], row.d_value) << row.d_name;
+    const kroPreset& preset = kroPresets[1];
     EXPECT_EQ(values.d_preset, 1);
-    EXPECT_EQ(values.d_baseRadius, row.d_baseRadius);
-    EXPECT_EQ(values.d_length, 33.0f);
-    EXPECT_EQ(values.d_boneLengthRatio, row.d_boneLengthRatio);
-    EXPECT_EQ(values.d_boneRadiusRatio, row.d_boneRadiusRatio);
-    EXPECT_TRUE(values.d_textured);
-    EXPECT_TRUE(values.d_wireframe);
-    EXPECT_FALSE(values.d_boneLines);
-    EXPECT_EQ(values.d_viewAngle, -12.5f);
-    EXPECT_FALSE(values.d_autoRotate);
-    EXPECT_EQ(values.d_vertices, row.vertexCount());
+    // Off, every bone, then one for each bone of the shown preset.
+    EXPECT_EQ(values.d_choices[controlIndex("weights")], preset.d_numBones + 2);
+    EXPECT_EQ(values.d_choices[controlIndex("texture")], 0);
+    EXPECT_EQ(values.d_vertices, preset.vertexCount());
     EXPECT_EQ(values.d_triangles, 123);
-    EXPECT_EQ(values.d_bones, row.d_numBones);
-    EXPECT_FALSE(values.d_paused);
-    EXPECT_EQ(values.d_speed, 1.0f);
-    EXPECT_EQ(values.d_amplitude, 90.0f);
-    EXPECT_EQ(values.d_frequency, 0.333f);
-    EXPECT_EQ(values.d_weightView, kroBoneSystem::kWeightsOff);
-    EXPECT_FALSE(values.d_normals);
-    EXPECT_FALSE(values.d_boneAxes);
+    EXPECT_TRUE(values.d_paused);
     EXPECT_EQ(values.d_steps, 0);
     EXPECT_FALSE(values.d_frame);
 }
@@ -81,14 +113,14 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
     };
     const Case cases[] = {
         {"nothing", [](kroPanelValues&) {}, [](kroDemoScene&) {}},
-        {"base radius", [](kroPanelValues& v) { v.d_baseRadius = 4.25f; },
+        {"base radius", [](kroPanelValues& v) { edit(v, "base radius", 4.25); },
          [](kroDemoScene& s) { s.setShapeValue(kroBaseRadius, 4.25f); }},
         // Typed into a slider, a value may lie beyond it: the tentacle clamps it as for a key.
-        {"negative length", [](kroPanelValues& v) { v.d_length = -3.0f; },
+        {"negative length", [](kroPanelValues& v) { edit(v, "length", -3.0); },
          [](kroDemoScene& s) { s.stepShapeValue(kroLength, -1000.0); }},
-        {"ratio above one", [](kroPanelValues& v) { v.d_boneRadiusRatio = 1.7f; },
+        {"ratio above one", [](kroPanelValues& v) { edit(v, "bone radius ratio", 1.7); },
          [](kroDemoScene& s) { s.stepShapeValue(kroBoneRadiusRatio, 5.0); }},
-        {"bone length ratio", [](kroPanelValues& v) { v.d_boneLengthRatio = 0.25f; },
+        {"bone length ratio", [](kroPanelValues& v) { edit(v, "bone length ratio", 0.25); },
          [](kroDemoScene& s) { s.setShapeValue(kroBoneLengthRatio, 0.25f); }},
         {"preset", [](kroPanelValues& v) { v.d_preset = 4; },
          [](kroDemoScene& s) { s.selectPreset(4); }},
@@ -96,34 +128,34 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
         {"preset and shape",
          [](kroPanelValues& v) {
              v.d_preset = 2;
-             v.d_length = 50.0f;
+             edit(v, "length", 50.0);
          },
          [](kroDemoScene& s) { s.selectPreset(2); }},
         {"flags",
          [](kroPanelValues& v) {
-             v.d_textured = false;
-             v.d_wireframe = true;
-             v.d_boneLines = true;
+             edit(v, "texture", 0.0);
+             edit(v, "wire frame", 1.0);
+             edit(v, "bone lines", 1.0);
          },
          [](kroDemoScene& s) {
              s.toggleTextured();
              s.toggleWireframe();
              s.toggleBonesAsLines();
          }},
-        {"view angle", [](kroPanelValues& v) { v.d_viewAngle = 95.5f; },
+        {"view angle", [](kroPanelValues& v) { edit(v, "view angle", 95.5); },
          [](kroDemoScene& s) { s.setViewAngle(95.5); }},
-        {"automatic turning off", [](kroPanelValues& v) { v.d_autoRotate = false; },
+        {"automatic turning off", [](kroPanelValues& v) { edit(v, "automatic turn", 0.0); },
          [](kroDemoScene& s) { s.turnByHand(0.0); }},
         {"pause", [](kroPanelValues& v) { v.d_paused = true; },
          [](kroDemoScene& s) { s.sceneClock().togglePause(); }},
         {"steps", [](kroPanelValues& v) { v.d_steps = -3; },
          [](kroDemoScene& s) { s.sceneClock().step(-3); }},
-        {"speed", [](kroPanelValues& v) { v.d_speed = 0.25f; },
+        {"speed", [](kroPanelValues& v) { edit(v, "speed", 0.25); },
          [](kroDemoScene& s) { s.sceneClock().setSpeed(0.25f); }},
         {"wave",
          [](kroPanelValues& v) {
-             v.d_amplitude = 45.0f;
-             v.d_frequency = 1.25f;
+             edit(v, "wave amplitude", 45.0);
+             edit(v, "wave frequency", 1.25);
          },
          [](kroDemoScene& s) {
              s.setWaveAmplitude(45.0);
@@ -131,9 +163,9 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
          }},
         {"weights, normals and axes",
          [](kroPanelValues& v) {
-             v.d_weightView = 3;
-             v.d_normals = true;
-             v.d_boneAxes = true;
+             edit(v, "weights", 5.0);
+             edit(v, "normals", 1.0);
+             edit(v, "bone axes", 1.0);
          },
          [](kroDemoScene& s) {
              s.setWeightView(3);
@@ -144,7 +176,7 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
         {"preset and views",
          [](kroPanelValues& v) {
              v.d_preset = 1;
-             v.d_weightView = 3;
+             edit(v, "weights", 5.0);
          },
          [](kroDemoScene& s) { s.selectPreset(1); }},
     };
@@ -173,7 +205,7 @@ TEST(kroPanelScene, TurningAutomaticallyAgainGoesOnFromTheAngleReachedByHand) {
     scene.setViewAngle(40.0);
     const kroPanelValues shown = kroPanelValuesOf(scene, 0);
     kroPanelValues edited = shown;
-    edited.d_autoRotate = true;
+    edit(edited, "automatic turn", 1.0);
     kroApplyPanelValues(scene, shown, edited);
     EXPECT_TRUE(scene.autoRotate());
     EXPECT_EQ(scene.autoViewAngle(), 40.0f);

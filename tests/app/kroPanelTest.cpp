@@ -5,12 +5,15 @@
 
 #include "app/kroFrameStats.h"
 #include "bones/kroTentacle.h"
+#include "demo/kroControl.h"
 #include "demo/kroPreset.h"
+#include "tests/app/kroExtraControls.h"
 #include "tests/support/kroGLTestContext.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,19 +26,28 @@ namespace {
 constexpr int kDisplayWidth = 640;
 constexpr int kDisplayHeight = 480;
 
-kroPanelValues firstPresetValues() {
-    const kroPreset& preset = kroPresets[0];
+// Every control a value of its own within its slider (a switch on and off in turn), so that a
+// widget that showed or set another's value would be seen.
+kroPanelValues distinctValues(kroTableRows<kroControl> controls = kroControls()) {
     kroPanelValues values;
-    values.d_baseRadius = preset.d_baseRadius;
-    values.d_length = preset.d_length;
-    values.d_boneLengthRatio = preset.d_boneLengthRatio;
-    values.d_boneRadiusRatio = preset.d_boneRadiusRatio;
-    values.d_textured = true;
-    values.d_autoRotate = true;
-    values.d_vertices = preset.vertexCount();
-    values.d_amplitude = 90.0f;
-    values.d_frequency = 0.333f;
-    values.d_bones = preset.d_numBones;
+    values.d_vertices = kroPresets[0].vertexCount();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const kroControl& control = controls[i];
+        const double share = static_cast<double>(i + 1) / static_cast<double>(controls.size() + 2);
+        switch (control.d_kind) {
+        case kroControlKind::Number:
+            values.d_controls[i] =
+                control.d_slider.d_low + share * (control.d_slider.d_high - control.d_slider.d_low);
+            break;
+        case kroControlKind::Switch:
+            values.d_controls[i] = static_cast<double>(i % 2);
+            break;
+        case kroControlKind::Choice:
+            values.d_controls[i] = 1.0;
+            values.d_choices[i] = 3;
+            break;
+        }
+    }
     return values;
 }
 
@@ -73,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<kroPanel> d_panel;
-    kroPanelValues d_values = firstPresetValues();
+    kroPanelValues d_values = distinctValues();
     kroFrameStats d_stats;
 };
 
@@ -177,56 +189,6 @@ TEST_F(kroPanelGL, HidingLetsGoOfAHeldButton) {
     EXPECT_FALSE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 100));
 }
 
-TEST_F(kroPanelGL, ShapeSliderDraggedPastItsEndsSetsItsRangeAndHoldsTheKeysMeanwhile) {
-    struct Case {
-        int d_slider;
-        bool d_toRight;
-        float kroPanelValues::*d_value;
-        float d_expected;
-    };
-    const Case cases[] = {
-        {0, true, &kroPanelValues::d_baseRadius, 10.0f},
-        {0, false, &kroPanelValues::d_baseRadius, 0.0f},
-        {1, true, &kroPanelValues::d_length, 100.0f},
-        {2, false, &kroPanelValues::d_boneLengthRatio, 0.0f},
-        {3, true, &kroPanelValues::d_boneRadiusRatio, 1.0f},
-    };
-    showAndDraw();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "slider " << c.d_slider << (c.d_toRight ? " right" : " left"));
-        d_values = firstPresetValues();
-        const kroPanelValues before = d_values;
-        frame();
-        int end = 0;
-        int y = 0;
-        ASSERT_NO_FATAL_FAILURE(
-            holdPastEnd(d_panel->shapeSliderRect(c.d_slider), c.d_toRight, end, y));
-        EXPECT_EQ(d_values.*c.d_value, c.d_expected);
-        // While the slider is held, a key is the panel's.
-        EXPECT_TRUE(d_panel->keyboard('a', end, y));
-        d_panel->keyboardUp('a', end, y);
-        EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
-        // The frame that sees the release lets go of the slider; the next one of the keys.
-        frame();
-        frame();
-        EXPECT_FALSE(d_panel->keyboard('a', end, y));
-        d_panel->keyboardUp('a', end, y);
-
-        // Nothing else moved.
-        kroPanelValues expected = before;
-        expected.*c.d_value = c.d_expected;
-        for (float kroPanelValues::*field :
-             {&kroPanelValues::d_baseRadius, &kroPanelValues::d_length,
-              &kroPanelValues::d_boneLengthRatio, &kroPanelValues::d_boneRadiusRatio,
-              &kroPanelValues::d_viewAngle})
-            EXPECT_EQ(d_values.*field, expected.*field);
-        EXPECT_EQ(d_values.d_preset, 0);
-        EXPECT_EQ(d_values.d_textured, true);
-        EXPECT_EQ(d_values.d_autoRotate, true);
-    }
-}
-
 // Clicks in the middle of a control: pointer there, press, a frame, release, a frame.
 void clickOn(kroPanel& panel, const kroPanel::Rect& rect, kroPanelValues& values,
              const kroFrameStats& stats) {
@@ -240,36 +202,258 @@ void clickOn(kroPanel& panel, const kroPanel::Rect& rect, kroPanelValues& values
     panel.draw(values, stats);
 }
 
-TEST_F(kroPanelGL, TimeSlidersDraggedPastTheirEndsSetTheirRanges) {
-    struct Case {
-        kroPanel::Control d_slider;
-        bool d_toRight;
-        float kroPanelValues::*d_value;
-        float d_expected;
-    };
-    const Case cases[] = {
-        {kroPanel::kSpeed, true, &kroPanelValues::d_speed, 4.0f},
-        {kroPanel::kSpeed, false, &kroPanelValues::d_speed, 0.1f},
-        {kroPanel::kAmplitude, true, &kroPanelValues::d_amplitude, 180.0f},
-        {kroPanel::kAmplitude, false, &kroPanelValues::d_amplitude, 0.0f},
-        {kroPanel::kFrequency, true, &kroPanelValues::d_frequency, 2.0f},
-        {kroPanel::kFrequency, false, &kroPanelValues::d_frequency, 0.0f},
-    };
+TEST_F(kroPanelGL, EverySliderDraggedPastItsEndsSetsItsSpanAndOnlyItsOwnValue) {
     showAndDraw();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "control " << c.d_slider << (c.d_toRight ? " right" : " left"));
-        d_values = firstPresetValues();
+    const kroTableRows<kroControl> controls = kroControls();
+    int sliders = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const kroControl& control = controls[i];
+        // The skinning section is closed at first.
+        if (control.d_kind != kroControlKind::Number ||
+            control.d_section == kroPanelSection::Skinning)
+            continue;
+        for (bool toRight : {true, false}) {
+            SCOPED_TRACE(std::string(control.d_name) + (toRight ? " right" : " left"));
+            d_values = distinctValues();
+            const kroPanelValues before = d_values;
+            frame();
+            const kroPanel::Rect slider = d_panel->controlValueRect(i);
+            ASSERT_GT(slider.d_right, slider.d_left) << "its section is open at first";
+            int end = 0;
+            int y = 0;
+            ASSERT_NO_FATAL_FAILURE(holdPastEnd(slider, toRight, end, y));
+            const double span = toRight ? control.d_slider.d_high : control.d_slider.d_low;
+            EXPECT_EQ(d_values.d_controls[i], static_cast<float>(span));
+            // While the slider is held, a key is the panel's.
+            EXPECT_TRUE(d_panel->keyboard('a', end, y));
+            d_panel->keyboardUp('a', end, y);
+            EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+            // The frame that sees the release lets go of the slider; the next one of the keys.
+            frame();
+            frame();
+            EXPECT_FALSE(d_panel->keyboard('a', end, y));
+            d_panel->keyboardUp('a', end, y);
+
+            for (size_t other = 0; other < controls.size(); ++other) {
+                if (other != i) {
+                    EXPECT_EQ(d_values.d_controls[other], before.d_controls[other])
+                        << controls[other].d_name << " moved too";
+                }
+            }
+            EXPECT_EQ(d_values.d_preset, 0);
+        }
+        ++sliders;
+    }
+    // The shape values, the view angle and the time's three.
+    EXPECT_GE(sliders, 8);
+}
+
+TEST_F(kroPanelGL, EverySwitchClickedTurnsOverItsOwnValueOnly) {
+    showAndDraw();
+    frame();
+    // The skinning section opened, so that its switches are drawn.
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const kroControl& control = controls[i];
+        if (control.d_kind != kroControlKind::Switch)
+            continue;
+        SCOPED_TRACE(control.d_name);
+        d_values = distinctValues();
+        const kroPanelValues before = d_values;
         frame();
-        const kroPanel::Rect slider = d_panel->controlRect(c.d_slider);
-        ASSERT_GT(slider.d_right, slider.d_left) << "the time section is open at first";
-        int end = 0;
-        int y = 0;
-        ASSERT_NO_FATAL_FAILURE(holdPastEnd(slider, c.d_toRight, end, y));
-        EXPECT_FLOAT_EQ(d_values.*c.d_value, c.d_expected);
-        EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+        kroPanel::Rect box = d_panel->controlValueRect(i);
+        if (box.d_right <= box.d_left) {
+            clickOn(*d_panel, d_panel->controlRect(kroPanel::kSkinningHeader), d_values, d_stats);
+            frame();
+            box = d_panel->controlValueRect(i);
+        }
+        ASSERT_GT(box.d_right, box.d_left);
+        // The box at the widget's left, not its label.
+        box.d_right = box.d_left + (box.d_bottom - box.d_top);
+        clickOn(*d_panel, box, d_values, d_stats);
+        for (size_t other = 0; other < controls.size(); ++other)
+            EXPECT_EQ(d_values.d_controls[other],
+                      other == i ? 1.0 - before.d_controls[other] : before.d_controls[other])
+                << controls[other].d_name;
+    }
+}
+
+TEST_F(kroPanelGL, ControlsAddedToACopyOfTheTableAreShownInTheirSectionsAndSetByTheirWidgets) {
+    const kroExtraControls extra;
+    d_panel.reset();
+    d_panel = std::make_unique<kroPanel>(extra.rows());
+    d_panel->reshape(kDisplayWidth, kDisplayHeight);
+    d_values = distinctValues(extra.rows());
+    showAndDraw();
+    frame();
+    const kroPanel::Rect twist = d_panel->controlValueRect(extra.d_twist);
+    const kroPanel::Rect speed = d_panel->controlValueRect(
+        static_cast<size_t>(kroFindControl(extra.rows(), "speed") - extra.rows().begin()));
+    ASSERT_GT(twist.d_right, twist.d_left);
+    // In the time section, after the time's own sliders.
+    EXPECT_GT(twist.d_top, speed.d_top);
+    int end = 0;
+    int y = 0;
+    ASSERT_NO_FATAL_FAILURE(holdPastEnd(twist, true, end, y));
+    EXPECT_EQ(d_values.d_controls[extra.d_twist], 360.0);
+    EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
+    frame();
+    frame();
+
+    const kroPanel::Rect method = d_panel->controlValueRect(extra.d_method);
+    EXPECT_GT(method.d_right, method.d_left) << "the choice is drawn in the view section";
+    kroPanel::Rect compare = d_panel->controlValueRect(extra.d_compare);
+    ASSERT_GT(compare.d_right, compare.d_left);
+    const double before = d_values.d_controls[extra.d_compare];
+    compare.d_right = compare.d_left + (compare.d_bottom - compare.d_top);
+    clickOn(*d_panel, compare, d_values, d_stats);
+    EXPECT_EQ(d_values.d_controls[extra.d_compare], 1.0 - before);
+}
+
+bool overlap(const kroPanel::Rect& a, const kroPanel::Rect& b) {
+    return a.d_left < b.d_right && b.d_left < a.d_right && a.d_top < b.d_bottom &&
+           b.d_top < a.d_bottom;
+}
+
+std::string shownRect(const kroPanel::Rect& r) {
+    std::ostringstream text;
+    text << "(" << r.d_left << ", " << r.d_top << ") to (" << r.d_right << ", " << r.d_bottom
+         << ")";
+    return text.str();
+}
+
+// The window widths a user meets: the panel taking a narrow window, beside the view in the usual
+// one, and in a wide one.
+constexpr int kWidths[] = {400, 640, 1280};
+
+TEST_F(kroPanelGL, NoSlidersValueLiesUnderItsHandleWhereverTheHandleStands) {
+    const kroTableRows<kroControl> controls = kroControls();
+    for (const int width : kWidths) {
+        d_panel->reshape(width, kDisplayHeight);
+        showAndDraw();
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const kroControl& control = controls[i];
+            if (control.d_kind != kroControlKind::Number ||
+                control.d_section == kroPanelSection::Skinning)
+                continue;
+            const kroControlSlider& slider = control.d_slider;
+            // From one end to the other, the middle included, and beyond the end a key can go.
+            for (int step = 0; step <= 12; ++step) {
+                d_values = distinctValues();
+                const double value = slider.d_low + (slider.d_high - slider.d_low) * step / 10.0;
+                d_values.d_controls[i] = value;
+                frame();
+                const kroPanel::Rect frameRect = d_panel->controlValueRect(i);
+                const kroPanel::Rect text = d_panel->valueTextRect(i);
+                const kroPanel::Rect handle = d_panel->grabRect(i);
+                SCOPED_TRACE(testing::Message()
+                             << control.d_name << " at " << value << ", width " << width
+                             << ": value " << shownRect(text) << ", handle " << shownRect(handle));
+                ASSERT_GT(text.d_right, text.d_left);
+                EXPECT_FALSE(overlap(text, handle));
+                EXPECT_GE(text.d_left, frameRect.d_left);
+                EXPECT_LE(text.d_right, frameRect.d_right);
+                EXPECT_GE(handle.d_left, frameRect.d_left);
+                EXPECT_LE(handle.d_right, frameRect.d_right);
+            }
+        }
+    }
+}
+
+TEST_F(kroPanelGL, TheHandleIsWhereDearImGuiTakesItSoThatPressingOnItKeepsTheValue) {
+    showAndDraw();
+    const kroTableRows<kroControl> controls = kroControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const kroControl& control = controls[i];
+        if (control.d_kind != kroControlKind::Number ||
+            control.d_section == kroPanelSection::Skinning)
+            continue;
+        SCOPED_TRACE(control.d_name);
+        d_values = distinctValues();
+        const double before = d_values.d_controls[i];
         frame();
+        const kroPanel::Rect handle = d_panel->grabRect(i);
+        const kroPanel::Rect slider = d_panel->controlValueRect(i);
+        clickOn(*d_panel, handle, d_values, d_stats);
+        // A pixel of the slider's travel either way (its handle's width and padding are no
+        // travel), and the rounding to the digits its format shows.
+        const kroControlSlider& range = control.d_slider;
+        const double travel = slider.d_right - slider.d_left - 14.0;
+        const std::string format = range.d_format;
+        const int digits = format[1] == '.' ? format[2] - '0' : 6;
+        const double rounding = 0.5 * std::pow(10.0, -digits);
+        if (range.d_logarithmic)
+            EXPECT_NEAR(std::log(d_values.d_controls[i] / before), 0.0,
+                        std::log(range.d_high / range.d_low) / travel + rounding / range.d_low);
+        else
+            EXPECT_NEAR(d_values.d_controls[i], before,
+                        (range.d_high - range.d_low) / travel + rounding);
+    }
+}
+
+TEST_F(kroPanelGL, NoTwoWidgetsOverlapWithEverySectionOpenAtTheUsualWidths) {
+    for (const int width : kWidths) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        d_panel.reset();
+        d_panel = std::make_unique<kroPanel>();
+        // Tall enough for every header to be clicked without scrolling.
+        d_panel->reshape(width, 1000);
+        d_values = distinctValues();
+        // The longest time there is, and a message as long as an export's.
+        d_values.d_time = 1.0e6;
+        d_values.d_exportMessage =
+            "wrote /home/someone/projects/a-rather-long-directory/build/app/tarvik-preset-1.glb";
+        showAndDraw();
         frame();
+        for (const kroPanel::Control header :
+             {kroPanel::kSkinningHeader, kroPanel::kFrameTimesHeader, kroPanel::kKeysHeader}) {
+            clickOn(*d_panel, d_panel->controlRect(header), d_values, d_stats);
+            frame();
+        }
+        const std::vector<kroPanel::Widget>& widgets = d_panel->widgets();
+        ASSERT_GT(d_panel->controlRect(kroPanel::kHelp).d_bottom,
+                  d_panel->controlRect(kroPanel::kHelp).d_top)
+            << "every section open";
+        const kroPanel::Rect area = d_panel->area();
+        for (size_t a = 0; a < widgets.size(); ++a) {
+            const kroPanel::Rect& rect = widgets[a].d_rect;
+            EXPECT_GE(rect.d_left, area.d_left) << widgets[a].d_name;
+            EXPECT_LE(rect.d_right, area.d_right) << widgets[a].d_name << " " << shownRect(rect);
+            for (size_t b = a + 1; b < widgets.size(); ++b)
+                EXPECT_FALSE(overlap(rect, widgets[b].d_rect))
+                    << widgets[a].d_name << " " << shownRect(rect) << " and " << widgets[b].d_name
+                    << " " << shownRect(widgets[b].d_rect);
+        }
+    }
+}
+
+TEST_F(kroPanelGL, TheExportsMessageBreaksBetweenWordsAndDirectoriesNeverInsideAName) {
+    const std::string message =
+        "wrote /home/someone/projects/a-rather-long-directory/build/app/tarvik-preset-1.glb";
+    for (const int width : kWidths) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        d_panel->reshape(width, kDisplayHeight);
+        d_values.d_exportMessage = message.c_str();
+        showAndDraw();
+        frame();
+        const std::vector<std::string>& lines = d_panel->exportMessageLines();
+        ASSERT_GE(lines.size(), 2u) << "a message longer than the panel is wide";
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i + 1 < lines.size()) {
+                const char last = lines[i].back();
+                EXPECT_TRUE(last == '/' || last == ' ') << lines[i];
+            }
+        }
+        EXPECT_EQ(joined, message);
+        EXPECT_EQ(lines.back(), "tarvik-preset-1.glb");
+        const kroPanel::Rect area = d_panel->area();
+        for (const kroPanel::Widget& widget : d_panel->widgets())
+            if (std::string(widget.d_name) == "export message") {
+                EXPECT_LE(widget.d_rect.d_right, area.d_right - kroPanel::kMargin)
+                    << shownRect(widget.d_rect);
+            }
     }
 }
 
@@ -337,7 +521,7 @@ TEST_F(kroPanelGL, InAWindowTooNarrowForTheViewBesideItThePanelTakesTheWindow) {
     }
 }
 
-TEST(kroPanelDeathTest, ASecondPanelAndASliderOutsideTheFourAssert) {
+TEST(kroPanelDeathTest, ASecondPanelAControlOutsideTheTableAndTooManyControlsAssert) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
@@ -346,16 +530,20 @@ TEST(kroPanelDeathTest, ASecondPanelAndASliderOutsideTheFourAssert) {
             const kroPanel second;
         },
         "g_panels == 0");
-    for (int index : {-1, kroPanel::kShapeSliderCount}) {
-        EXPECT_DEATH(
-            {
-                kroGLTestContext::ensure();
-                const kroPanel panel;
-                panel.shapeSliderRect(index);
-            },
-            "index >= 0 && index < kShapeSliderCount")
-            << index;
-    }
+    EXPECT_DEATH(
+        {
+            kroGLTestContext::ensure();
+            const kroPanel panel;
+            panel.controlValueRect(kroControls().size());
+        },
+        "index < d_controlValues.size\\(\\)");
+    const std::vector<kroControl> many(kroPanelValues::kMaxControls + 1, kroControls()[0]);
+    EXPECT_DEATH(
+        {
+            kroGLTestContext::ensure();
+            const kroPanel panel({many.data(), many.data() + many.size()});
+        },
+        "controls.size\\(\\) <= kroPanelValues::kMaxControls");
 }
 
 TEST(kroPanel, CountsTheTrianglesOfEveryPreset) {

@@ -275,12 +275,8 @@ void drawLabels() {
 kroPanel* g_pPanel = nullptr;
 void drawPanel() {
     kroPanelValues values;
-    values.d_baseRadius = 1.0f;
-    values.d_length = 20.0f;
-    values.d_boneLengthRatio = 0.5f;
-    values.d_boneRadiusRatio = 1.0f;
-    values.d_textured = true;
-    values.d_bones = 4;
+    const double shown[] = {1.0, 20.0, 0.5, 1.0, 1.0};
+    std::copy(std::begin(shown), std::end(shown), values.d_controls.begin());
     values.d_vertices = 154;
     g_pPanel->draw(values, kroFrameStats());
 }

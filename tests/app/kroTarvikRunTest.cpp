@@ -266,6 +266,30 @@ TEST_F(TarvikRun, ShapeOptionsSetTheStartClampedAsTheKeysClampAndTheKeysGoOnFrom
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
+// Each option goes to its own bar: base radius / 10, length / 100 and the two ratios.
+TEST_F(TarvikRun, EachShapeOptionShowsOnItsOwnBar) {
+    const auto demo = startWith({"--base-radius", "3", "--length", "40", "--bone-length-ratio",
+                                 "0.3", "--bone-radius-ratio", "0.8"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << demo->standardError();
+    const double values[4] = {0.3, 0.4, 0.3, 0.8};
+    kroXwdImage image;
+    const bool shown = waitForPicture(
+        window,
+        [&values](const kroXwdImage& shot) {
+            for (int i = 0; i < 4; ++i)
+                if (!barShows(barOf(shot, i), values[i]))
+                    return false;
+            return true;
+        },
+        image);
+    EXPECT_TRUE(shown);
+    for (int i = 0; i < 4 && !shown; ++i)
+        ADD_FAILURE() << "bar " << i + 1 << ": " << barOf(image, i).d_bright << " bright rows for "
+                      << values[i];
+    expectEscapeEndsWithStatusZero(*demo, window);
+}
+
 TEST_F(TarvikRun, EscapeEndsTheProcessWithStatusZeroAndTakesTheWindow) {
     const auto demo = start();
     const unsigned long window = mainWindow();
@@ -1139,6 +1163,8 @@ TEST_F(TarvikRun, ABadCommandLineEndsWithStatusTwoWhatIsWrongAndWhereHelpIsBefor
         {{"--screenshot", "out.png"},
          "tarvik: --screenshot needs --frames N: the picture is of the last frame"},
         {{"-display"}, "tarvik: -display needs a value"},
+        {{"-direct", "-indirect", "--frames", "1"},
+         "tarvik: -direct and -indirect cannot both be given"},
         // Refused before a driver is asked to draw so large a window (Mesa crashed at 32705).
         {{"-geometry", "16385x100"},
          "tarvik: -geometry: '16385x100' is not a window geometry (WxH+X+Y, WxH or +X+Y; sizes 1 "

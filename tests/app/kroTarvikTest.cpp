@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -696,7 +697,7 @@ TEST_F(TarvikScene, PanelSliderSetsTheShownShapeAsTheKeysDoAndHoldsTheKeysWhileD
     expectShape(*d_pTentacle1, 1.0f, 20.0f, 0.7f, 0.6f);
     drawPanel(frameClock());
 
-    const kroPanel::Rect slider = demoPanel()->shapeSliderRect(0);
+    const kroPanel::Rect slider = demoPanel()->controlValueRect(0);
     const int y = static_cast<int>((slider.d_top + slider.d_bottom) / 2.0f);
     const int x = static_cast<int>((slider.d_left + slider.d_right) / 2.0f);
     passiveMotionFunc(x, y);
@@ -866,6 +867,79 @@ TEST_F(TarvikScene, HomeFramesTheTentacleAsItStandsAndTheCameraStaysThereUntilAs
     EXPECT_NE(d_camera.y(), 0.0f);
     demoInput().unframe();
     drawFrame();
+    EXPECT_EQ(d_camera.y(), 0.0f);
+}
+
+// The camera as the last frame applied it.
+std::array<float, 3> cameraPosition() {
+    return {d_camera.x(), d_camera.y(), d_camera.z()};
+}
+
+// Vertices of tentacle that the last frame drew outside the window.
+int outsideTheView(const kroTentacle& tentacle) {
+    int count = 0;
+    for (const kroPoint3D& p : projectedVertices(tentacle))
+        count += p.x() < 0.0f || p.x() > kroGLTestContext::kWidth || p.y() < 0.0f ||
+                 p.y() > kroGLTestContext::kHeight;
+    return count;
+}
+
+TEST_F(TarvikScene, AfterHomeANewPresetOrShapeIsFramedOnceUntilTheWheelOrADragMovesTheCamera) {
+    keyboardFunc(' ', 0, 0);
+    demoScene()->setTime(0.9);
+    drawFrame();
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    drawFrame();
+    const std::array<float, 3> first = cameraPosition();
+
+    // Preset 2 bent towards the camera was cut off on three sides by preset 1's framing.
+    keyboardFunc('2', 0, 0);
+    drawFrame();
+    EXPECT_EQ(outsideTheView(*d_pTentacle2), 0);
+    const std::array<float, 3> second = cameraPosition();
+    EXPECT_NE(second, first);
+    // The wave does not move the camera.
+    keyboardFunc(' ', 0, 0);
+    pass(700);
+    drawFrame();
+    EXPECT_EQ(cameraPosition(), second);
+    // A shape changed is framed again.
+    for (int i = 0; i < 20; ++i)
+        keyboardFunc('s', 0, 0);
+    drawFrame();
+    const std::array<float, 3> longer = cameraPosition();
+    EXPECT_NE(longer, second);
+    drawFrame();
+    EXPECT_EQ(cameraPosition(), longer) << "framed once";
+
+    // The wheel ends it: another preset keeps the camera where the wheel left it.
+    mouseWheelFunc(0, 1, 10, 10);
+    drawFrame();
+    const std::array<float, 3> wheeled = cameraPosition();
+    keyboardFunc('3', 0, 0);
+    drawFrame();
+    EXPECT_EQ(cameraPosition(), wheeled);
+
+    // And so does a drag.
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    drawFrame();
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100);
+    motionFunc(140, 100);
+    mouseFunc(GLUT_LEFT_BUTTON, GLUT_UP, 140, 100);
+    drawFrame();
+    const std::array<float, 3> dragged = cameraPosition();
+    keyboardFunc('4', 0, 0);
+    drawFrame();
+    EXPECT_EQ(cameraPosition(), dragged);
+}
+
+TEST_F(TarvikScene, WithoutHomeAPresetOrShapeLeavesTheDemosCamera) {
+    drawFrame();
+    const std::array<float, 3> start = cameraPosition();
+    keyboardFunc('2', 0, 0);
+    keyboardFunc('a', 0, 0);
+    drawFrame();
+    EXPECT_EQ(cameraPosition(), start);
     EXPECT_EQ(d_camera.y(), 0.0f);
 }
 

@@ -3,6 +3,8 @@
 #include "demo/kroPreset.h"
 #include "math/kroQuat.h"
 
+#include "tests/bones/kroSkinSetsSkipped.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,13 +82,14 @@ constexpr std::uint64_t kExpected[kroPresetCount][kPoseCount] = {
 } // namespace
 
 TEST(kroSkinBits, EveryPresetAndPoseGivesTheTabledBitsWithEveryKernelSet) {
+    kroReportSkippedSets();
     const kroSkinTable::Simd before = kroSkinTable::simd();
     std::uint64_t computed[kroPresetCount][kPoseCount] = {};
     for (int p = 0; p < kroPresetCount; ++p) {
         const std::unique_ptr<kroTentacle> pTentacle = kroPresets[p].build(nullptr);
         for (int q = 0; q < kPoseCount; ++q) {
             pose(*pTentacle, q);
-            for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
+            for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
                 if (!kroSkinTable::hasSimd(simd))
                     continue;
                 kroSkinTable::useSimd(simd);

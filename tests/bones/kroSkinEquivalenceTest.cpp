@@ -5,6 +5,7 @@
 #include "demo/kroPreset.h"
 
 #include "tests/bones/kroSkinScalar.h"
+#include "tests/bones/kroSkinSetsSkipped.h"
 #include "tests/bones/kroTestMesh.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
     std::vector<float> expectedNormals;
     kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
     const kroSkinTable::Simd before = kroSkinTable::simd();
-    for (kroSkinTable::Simd simd : kroSkinTable::kSimds) {
+    for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
         if (!kroSkinTable::hasSimd(simd))
             continue;
         kroSkinTable::useSimd(simd);
@@ -178,6 +179,7 @@ TEST(kroSkinReference, ComputesWhatSkinComputes) {
 // Every kernel set the machine has (with one vertex at a time for the short ranges) and every
 // number of threads gives the scalar arithmetic's bits, at rest and posed.
 TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnEveryPreset) {
+    kroReportSkippedSets();
     for (const kroPreset& preset : kroPresets) {
         for (float degrees : {0.0f, 40.0f}) {
             SCOPED_TRACE(::testing::Message()
@@ -189,6 +191,7 @@ TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnEveryPreset) {
 }
 
 TEST(kroSkin, GivesTheScalarArithmeticBitForBitOnGrownMeshesWithAnyNumberOfThreads) {
+    kroReportSkippedSets();
     for (int sides : {3, 5, 31, 100, 1024}) {
         kroPreset grown = kroPresets[4];
         grown.d_sides = sides;

@@ -28,54 +28,13 @@ inline kroSeams kroSeamsOf(const kroPreset& preset) {
     return seams;
 }
 
-// Skinning written plainly, one float step after the other, as the yardstick that skin must
-// match bit for bit: weight sums gathered link by link in chain order, each link's displacement
-// added to its vertex in that order, every face added to its vertices in the order of the
-// elements, the two vertices of each seam given the sum of both, then normalised as
-// kroPoint3D::normalize does. Four floats per vertex (x, y, z, 1).
-inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
-                          std::vector<float>& positions, std::vector<float>& normals) {
+// The normals of the posed positions (four floats per vertex), written plainly: every face
+// added to its vertices in the order of the elements, the two vertices of each seam given the
+// sum of both, then normalised as kroPoint3D::normalize does.
+inline void kroSkinScalarNormals(const kroBoneSystem& mesh, const kroSeams& seams,
+                                 const std::vector<float>& positions, std::vector<float>& normals) {
     const size_t count = static_cast<size_t>(mesh.countVertices());
-    positions.assign(4 * count, 0.0f);
     normals.assign(4 * count, 0.0f);
-    std::vector<float> weightSum(count, 0.0f);
-    for (size_t v = 0; v < count; ++v) {
-        for (int i = 0; i < 3; ++i)
-            positions[4 * v + i] = mesh.getVertex(static_cast<int>(v))->d_position.d_array[i];
-        positions[4 * v + 3] = 1.0f;
-    }
-    for (int b = 0; b < mesh.countBones(); ++b) {
-        for (const kroBoneSystem::LinkInfo& link : mesh.getBone(b)->d_links)
-            weightSum[link.d_vertexIndex] += link.d_weight;
-    }
-
-    kroQuat accumulated;
-    float posedStart[3] = {0.0f, 0.0f, 0.0f};
-    for (int b = 0; b < mesh.countBones(); ++b) {
-        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
-        accumulated.postMult(bone.d_rotation);
-        float m[16];
-        accumulated.getMatrix(m, true);
-        const float* s = bone.d_start.d_array;
-        float moved[3];
-        for (int i = 0; i < 3; ++i)
-            moved[i] = posedStart[i] - s[i];
-        for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
-            const size_t v = link.d_vertexIndex;
-            if (weightSum[v] == 0.0f)
-                continue;
-            const float* rest = mesh.getVertex(static_cast<int>(v))->d_position.d_array;
-            const float l[3] = {rest[0] - s[0], rest[1] - s[1], rest[2] - s[2]};
-            const float factor = link.d_weight / weightSum[v];
-            for (int i = 0; i < 3; ++i) {
-                const float turned = m[i] * l[0] + m[4 + i] * l[1] + m[8 + i] * l[2];
-                positions[4 * v + i] = positions[4 * v + i] + ((turned - l[i]) + moved[i]) * factor;
-            }
-        }
-        for (int i = 0; i < 3; ++i)
-            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
-    }
-
     // Each face as (c - b) × (a - b), given to the vertices it reaches.
     const auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c,
                          std::initializer_list<std::uint32_t> to) {
@@ -133,6 +92,56 @@ inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
         for (int i = 0; i < 4; ++i)
             normals[4 * v + i] = n.d_array[i];
     }
+}
+
+// Skinning written plainly, one float step after the other, as the yardstick that skin must
+// match bit for bit: weight sums gathered link by link in chain order, each link's displacement
+// added to its vertex in that order, every face added to its vertices in the order of the
+// elements, the two vertices of each seam given the sum of both, then normalised as
+// kroPoint3D::normalize does. Four floats per vertex (x, y, z, 1).
+inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
+                          std::vector<float>& positions, std::vector<float>& normals) {
+    const size_t count = static_cast<size_t>(mesh.countVertices());
+    positions.assign(4 * count, 0.0f);
+    std::vector<float> weightSum(count, 0.0f);
+    for (size_t v = 0; v < count; ++v) {
+        for (int i = 0; i < 3; ++i)
+            positions[4 * v + i] = mesh.getVertex(static_cast<int>(v))->d_position.d_array[i];
+        positions[4 * v + 3] = 1.0f;
+    }
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        for (const kroBoneSystem::LinkInfo& link : mesh.getBone(b)->d_links)
+            weightSum[link.d_vertexIndex] += link.d_weight;
+    }
+
+    kroQuat accumulated;
+    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
+        accumulated.postMult(bone.d_rotation);
+        float m[16];
+        accumulated.getMatrix(m, true);
+        const float* s = bone.d_start.d_array;
+        float moved[3];
+        for (int i = 0; i < 3; ++i)
+            moved[i] = posedStart[i] - s[i];
+        for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
+            const size_t v = link.d_vertexIndex;
+            if (weightSum[v] == 0.0f)
+                continue;
+            const float* rest = mesh.getVertex(static_cast<int>(v))->d_position.d_array;
+            const float l[3] = {rest[0] - s[0], rest[1] - s[1], rest[2] - s[2]};
+            const float factor = link.d_weight / weightSum[v];
+            for (int i = 0; i < 3; ++i) {
+                const float turned = m[i] * l[0] + m[4 + i] * l[1] + m[8 + i] * l[2];
+                positions[4 * v + i] = positions[4 * v + i] + ((turned - l[i]) + moved[i]) * factor;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
+    }
+
+    kroSkinScalarNormals(mesh, seams, positions, normals);
 }
 
 #endif

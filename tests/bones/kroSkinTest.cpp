@@ -441,30 +441,31 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
     using Simd = kroSkinTable::Simd;
     const Simd best = kroSkinTable::bestSimd();
     ASSERT_TRUE(kroSkinTable::hasSimd(best));
-    EXPECT_TRUE(kroSkinTable::hasSimd(Simd::kPortable));
-    struct Case {
-        const char* text;
-        Simd named; // the set, where the text names one
-        bool known;
+    const Simd portable = kroSkinTable::simdFromText("portable");
+    EXPECT_STREQ(kroSkinTable::simdName(portable), "portable");
+    EXPECT_TRUE(kroSkinTable::hasSimd(portable));
+    // The set a name names, if any.
+    const auto named = [](const char* pText, Simd& simd) {
+        for (Simd s : kroSkinTable::simds()) {
+            if (pText && std::string(pText) == kroSkinTable::simdName(s)) {
+                simd = s;
+                return true;
+            }
+        }
+        return false;
     };
-    const Case cases[] = {
-        {nullptr, best, true},
-        {"", best, true},
-        {"portable", Simd::kPortable, true},
-        {"sse2", Simd::kSse2, true},
-        {"avx2", Simd::kAvx2, true},
-        {"neon", Simd::kNeon, true},
-        {"AVX2", best, false},
-        {"mmx", best, false},
-        {"sse2\nforged line", best, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text ? c.text : "(none)");
-        const bool available = c.known && kroSkinTable::hasSimd(c.named);
+    const char* const texts[] = {nullptr, "",    "portable",         "sse2", "avx2", "neon",
+                                 "AVX2",  "mmx", "sse2\nforged line"};
+    for (const char* pText : texts) {
+        SCOPED_TRACE(pText ? pText : "(none)");
+        Simd simd = best;
+        const bool empty = !pText || *pText == '\0';
+        const bool known = empty || named(pText, simd);
+        const bool available = known && kroSkinTable::hasSimd(simd);
         testing::internal::CaptureStderr();
-        const Simd chosen = kroSkinTable::simdFromText(c.text);
+        const Simd chosen = kroSkinTable::simdFromText(pText);
         const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(chosen, available ? c.named : best);
+        EXPECT_EQ(chosen, available ? simd : best);
         if (available) {
             EXPECT_EQ(message, "");
         } else {
@@ -475,6 +476,11 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
                 << message;
             EXPECT_EQ(message.find("forged"), std::string::npos) << message;
         }
+        // An unknown name is told which names there are.
+        if (!known) {
+            for (Simd s : kroSkinTable::simds())
+                EXPECT_NE(message.find(kroSkinTable::simdName(s)), std::string::npos) << message;
+        }
     }
 }
 
@@ -482,7 +488,7 @@ TEST(kroSkinTable, TheSimdTextNamesAKernelSetOrWarnsInOneLineAndTakesTheBest) {
 TEST(kroSkinTable, UseSimdSwitchesEveryTableAndFallsBackToTheBest) {
     using Simd = kroSkinTable::Simd;
     const Simd before = kroSkinTable::simd();
-    for (Simd simd : kroSkinTable::kSimds) {
+    for (Simd simd : kroSkinTable::simds()) {
         SCOPED_TRACE(kroSkinTable::simdName(simd));
         testing::internal::CaptureStderr();
         const Simd chosen = kroSkinTable::useSimd(simd);

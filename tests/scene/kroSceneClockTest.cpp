@@ -91,6 +91,39 @@ TEST(kroSceneClock, StepsPauseAndMoveByWholeFramesEitherWayExactly) {
     EXPECT_TRUE(clock.paused());
 }
 
+TEST(kroSceneClock, StepsBackStopAtTimeZero) {
+    struct Case {
+        double d_start;
+        int d_frames;
+        double d_time;
+    };
+    const Case cases[] = {
+        {0.0, -1, 0.0},
+        {1.0 / 60.0, -1, 0.0},
+        // Part of a frame left: the time stops at 0 rather than a step short of it.
+        {0.05, -4, 0.0},
+        {0.05, -1000, 0.0},
+        {2.0, -60, 1.0},
+        {0.0, 3, 3.0 / 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.d_frames << " frames from " << c.d_start);
+        kroSceneClock clock;
+        Frames frames;
+        clock.pause();
+        clock.setTime(c.d_start);
+        frames.at(clock, 1000);
+        ASSERT_EQ(clock.time(), c.d_start);
+        clock.step(c.d_frames);
+        frames.at(clock, 1016);
+        EXPECT_EQ(clock.time(), c.d_time);
+        // And on from there.
+        clock.step(1);
+        frames.at(clock, 1032);
+        EXPECT_DOUBLE_EQ(clock.time(), c.d_time + 1.0 / 60.0);
+    }
+}
+
 TEST(kroSceneClock, SpeedScalesTheRunningTimeClampedAndWithoutAJump) {
     struct Case {
         const char* d_name;

@@ -1,4 +1,8 @@
+#ifndef KRO_SKIN_ARM64_H
+#define KRO_SKIN_ARM64_H
+
 #include "bones/kroSkinKernels.h"
+#include "bones/kroSkinPortable.h"
 #include "bones/kroSkinSteps.h"
 #include "bones/kroSkinVector.h"
 
@@ -7,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The kernels of arm64: the portable ones, with normals from NEON's reciprocal square root
-// estimate instead of the divider, for the same bits.
+// The kernel set of arm64, for any blend policy: the portable kernels, with normals from NEON's
+// reciprocal square root estimate instead of the divider, for the same bits.
 //
 // What gets rounded to float is the double quotient x / length. frsqrte's estimate of
 // 1 / sqrt(length squared) (about 8 bits, as the architecture defines it, so the machine does
@@ -100,15 +104,8 @@ KRO_INLINE void normaliseGroup(const float* const* pSums, float* pPacked, std::u
     storePacked(pPacked + 4 * static_cast<std::size_t>(at), n[0], n[1], n[2]);
 }
 
-struct NormaliseExactly {
-    template <class T>
-    KRO_INLINE void operator()(T& x, T& y, T& z) const {
-        normaliseExactly(x, y, z);
-    }
-};
-
 // count normals from pSums on into pPacked: groups of 4, the last one overlapping the one before.
-void normaliseBlockNeon(const float* const* pSums, float* pPacked, std::uint32_t count) {
+inline void normaliseBlockNeon(const float* const* pSums, float* pPacked, std::uint32_t count) {
     if (count < 4) {
         normaliseLanes<v4sf>(pSums, pPacked, count, NormaliseExactly{});
         return;
@@ -120,15 +117,28 @@ void normaliseBlockNeon(const float* const* pSums, float* pPacked, std::uint32_t
         normaliseGroup(pSums, pPacked, count - 4);
 }
 
-void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
+inline void normaliseNeon(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseBlockNeon(offset<const float>(f.d_sums, first)(),
                        f.d_packedNormals + 4 * static_cast<std::size_t>(first), end - first);
 }
-void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+template <class Policy>
+void tubeChunkNeon(const Frame& f, const kroSkinKernels::Window* pWindows, std::uint32_t first,
                    std::uint32_t end) {
-    tubeChunk<v4sf, CachedStores>(f, w, first, end, normaliseBlockNeon);
+    tubeChunk<v4sf, Policy, CachedStores>(f, pWindows, first, end, normaliseBlockNeon);
 }
+
+template <class Policy>
+struct kroSkinNeon {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunKernel<v4sf, Policy>,
+                tubeFacesKernel<v4sf>,
+                tubeSumsKernel<v4sf>,
+                meshFacesKernel,
+                meshSumsKernel,
+                normaliseNeon,
+                tubeChunkNeon<Policy>};
+    }
+};
 } // namespace
 
-const kroSkinKernels::Kernels kroSkinKernels::kNeon{
-    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseNeon, tubeChunkNeon};
+#endif

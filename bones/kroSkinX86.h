@@ -1,3 +1,6 @@
+#ifndef KRO_SKIN_X86_H
+#define KRO_SKIN_X86_H
+
 #include "bones/kroSkinKernels.h"
 #include "bones/kroSkinSteps.h"
 #include "bones/kroSkinVector.h"
@@ -7,9 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The kernels of x86-64 only: the SSE2 ones of every such machine, which normalise with SSE2's
-// double division, and the AVX2 ones, compiled for AVX2 function by function and run only where
-// the processor has it (checked at run time). Both give the bits of the portable kernels.
+// The kernel sets of x86-64 only, for any blend policy: the SSE2 one of every such machine,
+// which normalises with SSE2's double division, and the AVX2 one, compiled for AVX2 function by
+// function and run only where the processor has it (checked at run time). Both give the bits
+// of the portable kernels.
 
 namespace {
 // The same steps lane by lane, in pairs of doubles (the widest that SSE2 divides). The length
@@ -73,20 +77,21 @@ struct NormaliseSse2 {
     KRO_INLINE void operator()(v4sf& x, v4sf& y, v4sf& z) const { normaliseLanesSse2(x, y, z); }
 };
 
-void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
+inline void normaliseSse2(const Frame& f, std::uint32_t first, std::uint32_t end) {
     normaliseRange<v4sf>(f, first, end, NormaliseSse2{});
 }
 
+template <class Policy>
 __attribute__((target("avx2"))) void skinRunAvx2(const Frame& f, std::size_t run) {
-    skinRun<v8sf>(f, run);
+    skinRun<v8sf, Policy>(f, run);
 }
-__attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t first,
-                                                   std::uint32_t end) {
+inline __attribute__((target("avx2"))) void tubeFacesAvx2(const Frame& f, std::uint32_t first,
+                                                          std::uint32_t end) {
     for (std::uint32_t g = first; g < end; ++g)
         tubeFaces<v8sf>(f, g);
 }
-__attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t first,
-                                                  std::uint32_t end) {
+inline __attribute__((target("avx2"))) void tubeSumsAvx2(const Frame& f, std::uint32_t first,
+                                                         std::uint32_t end) {
     tubeSums<v8sf>(f, first, end);
 }
 // A faster way to the same bits for AVX2, whose divider takes as long per lane as SSE2's: no
@@ -247,8 +252,8 @@ normaliseLanesAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
         normaliseGroups<2, Stores>(pSums, pPacked, count - narrow);
 }
 
-__attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
-                                                   std::uint32_t end) {
+inline __attribute__((target("avx2"))) void normaliseAvx2(const Frame& f, std::uint32_t first,
+                                                          std::uint32_t end) {
     normaliseLanesAvx2<CachedStores>(offset<const float>(f.d_sums, first)(),
                                      f.d_packedNormals + 4 * static_cast<std::size_t>(first),
                                      end - first);
@@ -263,12 +268,15 @@ struct NormaliseBlockSse2 {
     }
 };
 
-void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window& w, std::uint32_t first,
+template <class Policy>
+void tubeChunkSse2(const Frame& f, const kroSkinKernels::Window* pWindows, std::uint32_t first,
                    std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v4sf, StreamingStores>(f, w, first, end, NormaliseBlockSse2<StreamingStores>{});
+        tubeChunk<v4sf, Policy, StreamingStores>(f, pWindows, first, end,
+                                                 NormaliseBlockSse2<StreamingStores>{});
     else
-        tubeChunk<v4sf, CachedStores>(f, w, first, end, NormaliseBlockSse2<CachedStores>{});
+        tubeChunk<v4sf, Policy, CachedStores>(f, pWindows, first, end,
+                                              NormaliseBlockSse2<CachedStores>{});
 }
 
 // Called, not inlined, from the block loop below: code compiled for AVX2 is inlined only into
@@ -279,22 +287,44 @@ normaliseBlockAvx2(const float* const* pSums, float* pPacked, std::uint32_t coun
     normaliseLanesAvx2<Stores>(pSums, pPacked, count);
 }
 
-__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f, const kroSkinKernels::Window& w,
+template <class Policy>
+__attribute__((target("avx2"))) void tubeChunkAvx2(const Frame& f,
+                                                   const kroSkinKernels::Window* pWindows,
                                                    std::uint32_t first, std::uint32_t end) {
     if (f.d_streamOutput)
-        tubeChunk<v8sf, StreamingStores>(f, w, first, end, normaliseBlockAvx2<StreamingStores>);
+        tubeChunk<v8sf, Policy, StreamingStores>(f, pWindows, first, end,
+                                                 normaliseBlockAvx2<StreamingStores>);
     else
-        tubeChunk<v8sf, CachedStores>(f, w, first, end, normaliseBlockAvx2<CachedStores>);
+        tubeChunk<v8sf, Policy, CachedStores>(f, pWindows, first, end,
+                                              normaliseBlockAvx2<CachedStores>);
 }
 
-} // namespace
+template <class Policy>
+struct kroSkinSse2 {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunKernel<v4sf, Policy>,
+                tubeFacesKernel<v4sf>,
+                tubeSumsKernel<v4sf>,
+                meshFacesKernel,
+                meshSumsKernel,
+                normaliseSse2,
+                tubeChunkSse2<Policy>};
+    }
+};
 
-const kroSkinKernels::Kernels kroSkinKernels::kSse2{
-    skinRunKernel<v4sf>, tubeFacesKernel<v4sf>, tubeSumsKernel<v4sf>, normaliseSse2, tubeChunkSse2};
-const kroSkinKernels::Kernels kroSkinKernels::kAvx2{skinRunAvx2, tubeFacesAvx2, tubeSumsAvx2,
-                                                    normaliseAvx2, tubeChunkAvx2};
-
-bool kroSkinKernels::machineHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
+template <class Policy>
+struct kroSkinAvx2 {
+    static constexpr kroSkinKernels::Kernels kernels() {
+        return {skinRunAvx2<Policy>, tubeFacesAvx2, tubeSumsAvx2,         meshFacesKernel,
+                meshSumsKernel,      normaliseAvx2, tubeChunkAvx2<Policy>};
+    }
+};
+// Whether this machine has AVX2. Asked once; initialised here too, as the benchmarks ask
+// while the program's constructors run.
+inline bool machineHasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
+} // namespace
+
+#endif
