@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The kernel set of x86-64 processors with AVX-512 (AVX512F), for any blend policy: 16 lanes,
 // two of the table's blocks of vertices at a time, compiled for AVX-512 function by function
@@ -22,9 +23,11 @@
 
 namespace {
 // normaliseExactly's steps lane by lane, eight doubles at a time: the vectors' own arithmetic
-// but for the root, which they lack. The length is 0 exactly when x, y and z are all ±0 (their
-// squares cannot underflow in double); x and y are then divided by 1 and stay as they are, and
-// z becomes 1. (The zero-masked root, as GCC 12 warns of the plain one's undefined operand.)
+// but for the root, which they lack. Here and in every function compiled for AVX-512 no
+// 16-lane vector goes to or comes from a function that is not, by value: clang stops at such a
+// call, as the two would pass it differently. The length is 0 exactly when x, y and z are all ±0
+// (their squares cannot underflow in double); x and y are then divided by 1 and stay as they are,
+// and z becomes 1. (The zero-masked root, as GCC 12 warns of the plain one's undefined operand.)
 KRO_AVX512 KRO_INLINE void normaliseLanesAvx512(v16sf& x, v16sf& y, v16sf& z) {
     using v16si = std::int32_t __attribute__((vector_size(64)));
     v16sf* const pc[3] = {&x, &y, &z};
@@ -45,10 +48,12 @@ KRO_AVX512 KRO_INLINE void normaliseLanesAvx512(v16sf& x, v16sf& y, v16sf& z) {
             q[i][h] = __builtin_convertvector(d[i][h] / length, v8sf);
     }
     const v16si allZero = (x == 0.0f) & (y == 0.0f) & (z == 0.0f);
-    x = joined(q[0][0], q[0][1]);
-    y = joined(q[1][0], q[1][1]);
-    const v16si nz = v16si(joined(q[2][0], q[2][1]));
-    z = v16sf((allZero & v16si(splat<v16sf>(1.0f))) | (~allZero & nz));
+    v16sf* const pOut[3] = {&x, &y, &z};
+    for (int i = 0; i < 3; ++i)
+        *pOut[i] = __builtin_shufflevector(q[i][0], q[i][1], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                           12, 13, 14, 15);
+    const v16sf one = v16sf{} + 1.0f;
+    z = v16sf((allZero & v16si(one)) | (~allZero & v16si(z)));
 }
 
 // The normals of fewer than 16 vertices: SSE2's exact division four lanes at a time, the
@@ -78,9 +83,12 @@ struct StreamingStores512 : StreamingStores {
 template <class Stores>
 KRO_AVX512 KRO_INLINE void normaliseSixteen(const float* const* pSums, float* pPacked,
                                             std::uint32_t v) {
-    v16sf x = load<v16sf>(pSums[0] + v);
-    v16sf y = load<v16sf>(pSums[1] + v);
-    v16sf z = load<v16sf>(pSums[2] + v);
+    v16sf x;
+    v16sf y;
+    v16sf z;
+    std::memcpy(&x, pSums[0] + v, sizeof x);
+    std::memcpy(&y, pSums[1] + v, sizeof y);
+    std::memcpy(&z, pSums[2] + v, sizeof z);
     normaliseLanesAvx512(x, y, z);
     Stores::packed(pPacked + 4 * static_cast<std::size_t>(v), x, y, z);
 }

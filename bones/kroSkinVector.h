@@ -107,14 +107,19 @@ KRO_INLINE T splat(float x) {
     }
 }
 
-// T's lanes of a value that a row of N floats repeats: loaded where T fits the row, else
-// broadcast from its first float.
+// T's lanes of a value that a row of N floats repeats: loaded where T fits the row, else the
+// row twice (one load of the row into both halves; a splat of one float becomes an insert a
+// lane).
 template <class T, std::size_t N>
 KRO_INLINE T loadRepeated(const float (&row)[N]) {
-    if constexpr (Lanes<T>::kCount <= N)
+    if constexpr (Lanes<T>::kCount <= N) {
         return load<T>(row);
-    else
-        return splat<T>(row[0]);
+    } else {
+        using H = typename Half<T>::Type;
+        static_assert(Lanes<H>::kCount == N, "a row of half the lanes");
+        const H half = load<H>(row);
+        return joined(half, half);
+    }
 }
 
 // x, y, z, 1 for each lane, one vertex after the other.
