@@ -5,12 +5,12 @@
 #include "app/kroKeyTable.h"
 #include "app/kroKeyTarget.h"
 #include "app/kroPanel.h"
-#include "app/kroPrintable.h"
-#include "app/kroTexturePaths.h"
+#include "app/kroTextureFile.h"
 #include "app/kroViewLayout.h"
 #include "app/kroWeightLegend.h"
 #include "demo/kroControl.h"
 #include "image/kroTargaLoader.h"
+#include "io/kroTexturePaths.h"
 #include "math/kroAssert.h"
 
 #include <GL/freeglut.h>
@@ -213,23 +213,14 @@ void idleFunc() {
 
 bool createScene() {
     const std::vector<std::string> candidates = kroTexturePaths(path);
-    kroTextureObject* pTexture = nullptr;
-    for (const std::string& candidate : candidates) {
-        kroTargaLoader loader;
-        if (loader.loadImageFromFile(candidate.c_str())) {
-            pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
-            break;
-        }
-    }
-    if (pTexture == nullptr) {
+    kroTargaLoader loader;
+    if (!kroLoadTexture(candidates, loader)) {
         // The alert names only the file; a user in a terminal learns where it was looked for.
-        std::fprintf(stderr, "Could not read the texture; tried:\n");
-        for (const std::string& candidate : candidates)
-            std::fprintf(stderr, "  %s\n", kroPrintable(candidate).c_str());
+        std::fprintf(stderr, "Could not read the texture; %s", kroTriedPaths(candidates).c_str());
         std::fflush(stderr);
         return false;
     }
-    d_pTexture = pTexture;
+    d_pTexture = new kroTextureObject(loader, true, 0, 0, GL_REPEAT, GL_REPEAT);
     demoInput().setExportTexture(d_pTexture);
     d_pScene = new kroDemoScene(
         d_pTexture, kroDemoView{&d_pBoneSystem, &d_autoRotate, &d_viewAngle, &d_autoViewAngle});

@@ -1,8 +1,8 @@
 #include "app/kroCommandLine.h"
 
 #include "app/kroKeyTable.h"
-#include "app/kroPrintable.h"
 #include "demo/kroPreset.h"
+#include "io/kroPrintable.h"
 #include "math/kroAssert.h"
 
 #include <X11/Xlib.h>

@@ -1,13 +1,14 @@
 #include "app/kroGltfCommand.h"
 
 #include "app/kroDemoRun.h"
-#include "app/kroPrintable.h"
+#include "app/kroTextureFile.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 #include "gltf/kroGltfExport.h"
 #include "image/kroRAMTexture.h"
 #include "image/kroTargaLoader.h"
 #include "image/kroTextureObject.h"
+#include "io/kroTexturePaths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,27 +32,23 @@ kroGltfSource kroGltfSourceOf(const kroDemoScene& scene) {
 
 int kroRunExport(const kroCommandLineOptions& options,
                  const std::vector<std::string>& texturePaths) {
-    for (const std::string& candidate : texturePaths) {
-        kroTargaLoader loader;
-        int width = 0;
-        int height = 0;
-        const unsigned char* pRGBA =
-            loader.loadImageFromFile(candidate.c_str()) ? loader.getRGBA(width, height) : nullptr;
-        if (pRGBA == nullptr)
-            continue;
-        kroGltfExport exporter;
-        if (!exporter.write(options.d_export, kroGltfTexture{pRGBA, width, height},
-                            kroGltfSourceOf(options))) {
-            // The message quotes the file's name as the user gave it.
-            std::fprintf(stderr, "tarvik: %s\n", kroPrintable(exporter.error()).c_str());
-            return 1;
-        }
-        return 0;
+    kroTargaLoader loader;
+    int width = 0;
+    int height = 0;
+    const unsigned char* const pRGBA =
+        kroLoadTexture(texturePaths, loader) ? loader.getRGBA(width, height) : nullptr;
+    if (pRGBA == nullptr) {
+        std::fprintf(stderr, "tarvik: cannot export without the texture; %s",
+                     kroTriedPaths(texturePaths).c_str());
+        return 1;
     }
-    std::fprintf(stderr, "tarvik: cannot export without the texture; tried:\n");
-    for (const std::string& candidate : texturePaths)
-        std::fprintf(stderr, "  %s\n", kroPrintable(candidate).c_str());
-    return 1;
+    kroGltfExport exporter;
+    if (!exporter.write(options.d_export, kroGltfTexture{pRGBA, width, height},
+                        kroGltfSourceOf(options))) {
+        std::fprintf(stderr, "tarvik: %s\n", exporter.error().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 kroExportResult kroExportShown(const kroDemoScene& scene, const kroTextureObject* pTexture,

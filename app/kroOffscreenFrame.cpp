@@ -5,6 +5,8 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+
 namespace {
 // The extension's entry points, looked up in the current context's driver.
 struct FramebufferFunctions {
@@ -72,6 +74,16 @@ kroOffscreenFrame& kroOffscreenFrame::operator=(kroOffscreenFrame&& other) noexc
         other.d_framebuffer = other.d_colour = other.d_depth = 0;
     }
     return *this;
+}
+
+int kroOffscreenFrame::largestWidth() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &side);
+    return side;
+}
+
+int kroOffscreenFrame::largestHeight() {
+    return std::max(0, largestWidth() - kSpareRows);
 }
 
 bool kroOffscreenFrame::bind(int width, int height) {

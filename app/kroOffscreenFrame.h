@@ -31,6 +31,10 @@ public:
 
     // Whether the current context offers GL_EXT_framebuffer_object and GL_ARB_clip_control.
     static bool offered();
+    // The largest picture bind can be asked for in the current context, which offers such a
+    // framebuffer: the renderbuffers' largest side, less the spare rows in height.
+    static int largestWidth();
+    static int largestHeight();
     // Makes buffers for a picture of width x height (at least 1 each), binds them for drawing
     // and reading and sets the upper left clip origin. False, with the window's framebuffer
     // still bound and nothing left made, when the context offers no such framebuffer or cannot

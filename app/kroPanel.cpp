@@ -5,6 +5,7 @@
 #include "app/kroOffscreenFrame.h"
 #include "app/kroViewLayout.h"
 #include "bones/kroBoneSystem.h"
+#include "bones/kroMeshFaces.h"
 #include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
 #include "math/kroAssert.h"
@@ -573,21 +574,5 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
 }
 
 int kroPanel::triangleCount(const kroBoneSystem& system) {
-    int triangles = 0;
-    for (int i = 0; i < system.countElements(); ++i) {
-        const kroBoneSystem::ElementInfo& element = *system.getElement(i);
-        const int indices = static_cast<int>(element.d_indices.size());
-        switch (element.d_type) {
-        case GL_TRIANGLES:
-            triangles += indices / 3;
-            break;
-        case GL_TRIANGLE_STRIP:
-        case GL_TRIANGLE_FAN:
-            triangles += indices >= 3 ? indices - 2 : 0;
-            break;
-        default:
-            break;
-        }
-    }
-    return triangles;
+    return kroTriangleCount(system);
 }

@@ -142,7 +142,7 @@ public:
     // Whether the last frame's panel took the whole window.
     bool tookWindow() const { return d_tookWindow; }
 
-    // What a bone system draws: the triangles of its strips, fans and triangle lists.
+    // What a bone system draws: the triangles GL draws of its elements (kroTriangleCount).
     static int triangleCount(const kroBoneSystem& system);
 
 private:

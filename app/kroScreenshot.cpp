@@ -1,14 +1,12 @@
 #include "app/kroScreenshot.h"
 
-#include "app/kroPrintable.h"
-#include "image/kroFileSaver.h"
 #include "image/kroPNGWriter.h"
+#include "io/kroOutput.h"
 #include "math/kroAssert.h"
 
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstddef>
-#include <unistd.h>
 
 bool kroScreenshot::prepare() {
     GLint viewport[4] = {0, 0, 0, 0};
@@ -107,13 +105,13 @@ bool kroScreenshot::write(const std::string& path) {
     kroPNGWriter writer;
     std::vector<unsigned char> png;
     if (!writer.encode(d_width, d_height, d_pixels.data(), kroPNGWriter::RowOrder::BottomUp, png)) {
-        d_error = "cannot write " + kroPrintable(path) + ": " + writer.error();
+        d_error = kroOutput::cannotWrite(path, writer.error());
         return false;
     }
-    kroFileSaver saver;
-    const bool saved = path == "-" ? saver.saveToDescriptor(STDOUT_FILENO, png.data(), png.size())
-                                   : saver.save(path, png.data(), png.size());
-    if (!saved)
-        d_error = "cannot write " + kroPrintable(path) + ": " + saver.error();
-    return saved;
+    kroOutput output;
+    if (!output.write(path, png.data(), png.size())) {
+        d_error = output.error();
+        return false;
+    }
+    return true;
 }

@@ -3,9 +3,11 @@
 #include "app/kroDemoRun.h"
 #include "app/kroDisplayCheck.h"
 #include "app/kroGltfCommand.h"
+#include "app/kroOffscreenFrame.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
-#include "app/kroTexturePaths.h"
+#include "io/kroStandardDescriptors.h"
+#include "io/kroTexturePaths.h"
 
 #include <GL/freeglut.h>
 
@@ -45,6 +47,8 @@ std::string displayName(const std::vector<std::string>& glutArguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!kroOpenStandardDescriptors())
+        return kExitFailure;
     path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     // The demo's own options are checked before GLUT opens the display, so that help, the
     // version and a usage error need no X server and never show a window.
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
     // GLUT gets its own options only; the size and position are set first so that -geometry
     // can override them.
     std::vector<std::string> glutArguments = commandLine.glutArguments();
-    const std::string screenError = kroDisplayScreenError(displayName(glutArguments));
+    const std::string screenError = kroDisplayError(displayName(glutArguments));
     if (!screenError.empty()) {
         std::fprintf(stderr, "tarvik: %s\n", screenError.c_str());
         return kExitFailure;
@@ -86,13 +90,16 @@ int main(int argc, char** argv) {
     glutSetWindowTitle("Tarvik - Just another bone demo...");
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const std::string sizeError =
-        kroViewportSizeError(glutGet(GLUT_INIT_WINDOW_WIDTH), glutGet(GLUT_INIT_WINDOW_HEIGHT),
-                             maxViewport[0], maxViewport[1]);
+    const int width = glutGet(GLUT_INIT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_INIT_WINDOW_HEIGHT);
+    const kroCommandLineOptions& options = commandLine.options();
+    std::string sizeError = kroViewportSizeError(width, height, maxViewport[0], maxViewport[1]);
+    if (sizeError.empty() && !options.d_screenshot.empty() && kroOffscreenFrame::offered())
+        sizeError = kroScreenshotSizeError(width, height, kroOffscreenFrame::largestWidth(),
+                                           kroOffscreenFrame::largestHeight());
     if (!sizeError.empty())
         return usageError(sizeError);
 
-    const kroCommandLineOptions& options = commandLine.options();
     const bool verticalSync = kroSwapControl::setInterval(options.d_framesPerSecond ? 0 : 1);
     d_demoRun = kroDemoRun(options, kroDemoRun::frameCap(options, verticalSync));
     init();

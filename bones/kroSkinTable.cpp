@@ -1,5 +1,6 @@
 #include "bones/kroSkinTable.h"
 
+#include "bones/kroMeshFaces.h"
 #include "bones/kroSkinKernels.h"
 #include "bones/kroSkinPolicies.h"
 #include "bones/kroSkinSets.h"
@@ -81,53 +82,6 @@ struct kroSkinTable::Share {
         }
     }
 };
-
-namespace {
-// The faces of the elements as skinning counts them: GL's triangles, each with the vertices it
-// reaches; a quad or a polygon counts once, with the face of its first three vertices.
-template <class F>
-void forEachFace(const kroBoneSystem::ElementInfo& element, const F& f) {
-    const std::uint32_t* p = element.d_indices.data();
-    const size_t count = element.d_indices.size();
-    switch (element.d_type) {
-    case GL_TRIANGLES:
-        for (size_t i = 0; i + 3 <= count; i += 3)
-            f(p[i], p[i + 1], p[i + 2], p + i, 3);
-        break;
-    case GL_TRIANGLE_STRIP:
-        // Every odd triangle swaps its first two vertices, as GL does to keep the winding.
-        for (size_t i = 0; i + 3 <= count; i += 2) {
-            f(p[i], p[i + 1], p[i + 2], p + i, 3);
-            if (i + 4 <= count) {
-                const std::uint32_t odd[3] = {p[i + 2], p[i + 1], p[i + 3]};
-                f(odd[0], odd[1], odd[2], odd, 3);
-            }
-        }
-        break;
-    case GL_TRIANGLE_FAN:
-        for (size_t i = 1; i + 2 <= count; ++i) {
-            const std::uint32_t triangle[3] = {p[0], p[i], p[i + 1]};
-            f(triangle[0], triangle[1], triangle[2], triangle, 3);
-        }
-        break;
-    case GL_QUADS:
-        for (size_t i = 0; i + 4 <= count; i += 4)
-            f(p[i], p[i + 1], p[i + 2], p + i, 4);
-        break;
-    case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 4 <= count; i += 2)
-            f(p[i], p[i + 1], p[i + 2], p + i, 4);
-        break;
-    case GL_POLYGON:
-        if (count >= 3)
-            f(p[0], p[1], p[2], p, count);
-        break;
-    default:
-        // Points and lines have no face.
-        break;
-    }
-}
-} // namespace
 
 kroSkinTable::kroSkinTable() = default;
 
@@ -458,8 +412,8 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
         d_ringSize = 0;
         d_faceStart.assign(vertexCount + 1, 0);
         for (const std::unique_ptr<kroBoneSystem::ElementInfo>& pElement : elements) {
-            forEachFace(*pElement, [&](std::uint32_t, std::uint32_t, std::uint32_t,
-                                       const std::uint32_t* pTo, size_t count) {
+            kroForEachFace(*pElement, [&](std::uint32_t, std::uint32_t, std::uint32_t,
+                                          const std::uint32_t* pTo, size_t count) {
                 for (size_t i = 0; i < count; ++i)
                     ++d_faceStart[pTo[i] + 1];
             });
@@ -468,8 +422,8 @@ void kroSkinTable::buildNormals(const Elements& elements, const Seams& seams) {
             d_faceStart[v + 1] += d_faceStart[v];
         d_faceList.resize(d_faceStart[vertexCount]);
         for (const std::unique_ptr<kroBoneSystem::ElementInfo>& pElement : elements) {
-            forEachFace(*pElement, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                                       const std::uint32_t* pTo, size_t count) {
+            kroForEachFace(*pElement, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                          const std::uint32_t* pTo, size_t count) {
                 const std::uint32_t face = static_cast<std::uint32_t>(d_faces.size());
                 d_faces.push_back({a, b, c});
                 for (size_t i = 0; i < count; ++i)

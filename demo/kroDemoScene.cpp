@@ -1,6 +1,7 @@
 #include "demo/kroDemoScene.h"
 
 #include "demo/kroPreset.h"
+#include "demo/kroTentacleShape.h"
 #include "math/kroAssert.h"
 #include "math/kroQuat.h"
 #include "scene/kroTimeBase.h"
@@ -103,19 +104,7 @@ void kroDemoScene::stepShapeValue(kroShapeValue which, double step) {
 
 void kroDemoScene::setShape(double baseRadius, double length, double boneLengthRatio,
                             double boneRadiusRatio) {
-    // An infinite or NaN value would make the rest geometry infinite or NaN, and no later step
-    // could bring it back (inf - 1 is inf): such a value is refused and the stored one kept.
-    // A finite one is clamped here, in double, before it can overflow a float.
-    const kroTentacle& tentacle = shown();
-    const auto finiteOr = [](double value, double stored) {
-        return std::isfinite(value) ? value : stored;
-    };
-    baseRadius = clampedTo(finiteOr(baseRadius, tentacle.baseRadius()), 0.0, kMaxBaseRadius);
-    length = clampedTo(finiteOr(length, tentacle.length()), 0.0, kMaxLength);
-    boneLengthRatio = clampedTo(finiteOr(boneLengthRatio, tentacle.boneLengthRatio()), 0.0, 1.0);
-    boneRadiusRatio = clampedTo(finiteOr(boneRadiusRatio, tentacle.boneRadiusRatio()), 0.0, 1.0);
-    shown().setParameters(static_cast<float>(baseRadius), static_cast<float>(length),
-                          static_cast<float>(boneLengthRatio), static_cast<float>(boneRadiusRatio));
+    kroShapeTentacle(shown(), baseRadius, length, boneLengthRatio, boneRadiusRatio);
 }
 
 void kroDemoScene::toggleTextured() {

@@ -2,6 +2,7 @@
 #define KRO_DEMO_SCENE_H
 
 #include "bones/kroTentacle.h"
+#include "demo/kroTentacleShape.h"
 #include "demo/kroWave.h"
 #include "scene/kroSceneClock.h"
 
@@ -37,12 +38,10 @@ struct kroDemoView {
 // Makes no GL call: drawing the shown tentacle, with the camera, light and bars, is the caller's.
 // Not thread-safe.
 //
-// Shape values are taken in double; an infinite or NaN one is refused and the value before kept,
-// a finite one is clamped (base radius 0 to kMaxBaseRadius, length 0 to kMaxLength, the two
-// ratios 0 to 1) and stored as a float, so that the tentacle always stays finite and drawable.
-// Whatever sets them (keys, the panel, the command line) goes through here. The display flags
-// (texture, wire frame, bone lines) belong to the user, not to a preset: choosing a preset carries
-// them over.
+// Shape values are taken as kroShapeTentacle takes them: an infinite or NaN one is refused, a
+// finite one clamped. Whatever sets them (keys, the panel, the command line) goes through here. The
+// display flags (texture, wire frame, bone lines) belong to the user, not to a preset: choosing a
+// preset carries them over.
 class kroDemoScene {
 public:
     // Builds every preset with pTexture (not owned, may be null: see kroTentacle) and shows the
@@ -74,10 +73,9 @@ public:
     void stepShapeValue(kroShapeValue which, double step);
     // Sets all four shape values of the shown preset.
     void setShape(double baseRadius, double length, double boneLengthRatio, double boneRadiusRatio);
-    // The largest base radius and length: ten times what the parameter bars and the panel's
-    // sliders span.
-    static constexpr double kMaxBaseRadius = 100.0;
-    static constexpr double kMaxLength = 1000.0;
+    // The largest base radius and length (see kroShapeTentacle).
+    static constexpr double kMaxBaseRadius = kroMaxBaseRadius;
+    static constexpr double kMaxLength = kroMaxLength;
 
     // The display flags of the shown preset.
     void toggleTextured();

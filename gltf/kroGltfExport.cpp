@@ -1,41 +1,20 @@
 #include "gltf/kroGltfExport.h"
 
-#include "image/kroFileSaver.h"
-#include "image/kroTargaLoader.h"
-
-#include <unistd.h>
+#include "io/kroFileSaver.h"
+#include "io/kroOutput.h"
 
 #include <filesystem>
 #include <sstream>
 #include <system_error>
-
-bool kroGltfExport::write(const std::string& path, const std::string& texturePath,
-                          const kroGltfSource& source) {
-    kroTargaLoader loader;
-    int width = 0;
-    int height = 0;
-    const unsigned char* pRGBA = nullptr;
-    if (loader.loadImageFromFile(texturePath.c_str()))
-        pRGBA = loader.getRGBA(width, height);
-    if (pRGBA == nullptr) {
-        d_error = "cannot read the texture " + texturePath;
-        return false;
-    }
-    return write(path, kroGltfTexture{pRGBA, width, height}, source);
-}
 
 bool kroGltfExport::write(const std::string& path, const kroGltfTexture& texture,
                           const kroGltfSource& source) {
     std::vector<unsigned char> bytes;
     if (!encode(texture, source, bytes))
         return false;
-    kroFileSaver saver;
-    // "-" is the standard output, as it is for a screenshot: no file of that name is made.
-    const bool saved = path == "-"
-                           ? saver.saveToDescriptor(STDOUT_FILENO, bytes.data(), bytes.size())
-                           : saver.save(path, bytes.data(), bytes.size());
-    if (!saved) {
-        d_error = "cannot write " + path + ": " + saver.error();
+    kroOutput output;
+    if (!output.write(path, bytes.data(), bytes.size())) {
+        d_error = output.error();
         return false;
     }
     return true;
@@ -57,11 +36,11 @@ bool kroGltfExport::writeNew(const std::string& directory, const kroGltfTexture&
         if (saver.saveNew(path, bytes.data(), bytes.size()))
             return true;
         if (!saver.taken()) {
-            d_error = "cannot write " + path + ": " + saver.error();
+            d_error = kroOutput::cannotWrite(path, saver.error());
             return false;
         }
     }
-    d_error = "cannot write " + path + ": every free name was taken before it could be written";
+    d_error = kroOutput::cannotWrite(path, "every free name was taken before it could be written");
     return false;
 }
 

@@ -11,13 +11,9 @@
 // buffer 0 with the texture's PNG in it. Makes no GL call and needs no display.
 class kroGltfExport {
 public:
-    // Reads the texture from texturePath (a TGA file, as the demo does), then writes the file.
-    // False with error() saying why when the texture cannot be read or the file cannot be
-    // written; whatever was under path before is then left as it was (see kroFileSaver). The
-    // path "-" is the standard output.
-    bool write(const std::string& path, const std::string& texturePath,
-               const kroGltfSource& source);
-    // The same with the texture in memory.
+    // Writes the file as kroOutput writes ("-" is the standard output). False with error()
+    // saying why when the model cannot be made or the file cannot be written; whatever was under
+    // path before is then left as it was (see kroFileSaver).
     bool write(const std::string& path, const kroGltfTexture& texture, const kroGltfSource& source);
     // The file's bytes without writing them; false with error() when the model cannot be made.
     bool encode(const kroGltfTexture& texture, const kroGltfSource& source,

@@ -1,8 +1,9 @@
 #include "gltf/kroGltfTentacle.h"
 
+#include "bones/kroMeshFaces.h"
 #include "bones/kroTentacle.h"
-#include "demo/kroDemoScene.h"
 #include "demo/kroPreset.h"
+#include "demo/kroTentacleShape.h"
 #include "gltf/kroGltfBuffer.h"
 #include "image/kroPNGWriter.h"
 #include "math/kroAssert.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,42 +27,6 @@
 namespace {
 // A vertex takes at most this many bones in glTF's JOINTS_0 and WEIGHTS_0.
 constexpr int kSlots = 4;
-
-// The triangles of the elements, in the order GL draws them. GL turns every second triangle of a
-// strip, (i + 1, i, i + 2) instead of (i, i + 1, i + 2), so that all of them face the same way;
-// a fan's triangles all start at its first corner. Other primitives draw no faces and are left
-// out (a tentacle has none).
-std::vector<std::uint32_t> triangles(const kroBoneSystem& mesh) {
-    std::vector<std::uint32_t> corners;
-    for (int e = 0; e < mesh.countElements(); ++e) {
-        const kroBoneSystem::ElementInfo& element = *mesh.getElement(e);
-        const std::vector<std::uint32_t>& i = element.d_indices;
-        const std::size_t n = i.size();
-        switch (element.d_type) {
-        case GL_TRIANGLES:
-            corners.insert(corners.end(), i.begin(), i.begin() + static_cast<long>(n - n % 3));
-            break;
-        case GL_TRIANGLE_STRIP:
-            for (std::size_t k = 0; k + 2 < n; ++k) {
-                const bool odd = k % 2 == 1;
-                corners.push_back(odd ? i[k + 1] : i[k]);
-                corners.push_back(odd ? i[k] : i[k + 1]);
-                corners.push_back(i[k + 2]);
-            }
-            break;
-        case GL_TRIANGLE_FAN:
-            for (std::size_t k = 1; k + 1 < n; ++k) {
-                corners.push_back(i[0]);
-                corners.push_back(i[k]);
-                corners.push_back(i[k + 1]);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return corners;
-}
 
 // Each vertex's bones and weights as glTF holds them: the kSlots largest links (a tentacle's
 // vertex has three at most; a mesh with more would lose its smallest, and the kept ones are
@@ -189,41 +155,16 @@ kroQuat kroGltfTentacle::standUp(const kroQuat& q) {
     return result;
 }
 
-bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& texture,
-                            tinygltf::Model& model) {
-    KRO_ASSERT(source.d_presetNumber >= 1 && source.d_presetNumber <= kroPresetCount);
-    KRO_ASSERT(texture.d_pRGBA != nullptr && texture.d_width > 0 && texture.d_height > 0);
-    d_error.clear();
-    model = tinygltf::Model();
-
-    // A tentacle of the model's own, at rest (the scene's are posed by its frames), shaped by
-    // the scene's own code so that the values are clamped exactly as the keys clamp them.
-    kroDemoScene own(nullptr);
-    own.selectPreset(source.d_presetNumber - 1);
-    own.setShape(source.d_shape[kroBaseRadius], source.d_shape[kroLength],
-                 source.d_shape[kroBoneLengthRatio], source.d_shape[kroBoneRadiusRatio]);
-    kroTentacle& tentacle = own.shown();
+namespace {
+// The mesh's one primitive: the vertices at rest with the normals skinning gives them there,
+// their bones and weights, and the faces as triangles. False with error when a vertex cannot be
+// bound as glTF binds.
+bool addMesh(const kroTentacle& tentacle, kroGltfBuffer& buffer, tinygltf::Model& model,
+             std::string& error) {
     const std::size_t vertexCount = static_cast<std::size_t>(tentacle.countVertices());
-    const int boneCount = tentacle.countBones();
-
     Binding binding;
-    if (!bindings(tentacle, binding, d_error))
+    if (!bindings(tentacle, binding, error))
         return false;
-
-    // The picture with its top row first, as PNG stores it and glTF's t = 0 names; the demo's
-    // t = 0 is the reader's first row, the bottom. Opaque, as the demo draws it.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(texture.d_width) *
-                                   static_cast<std::size_t>(texture.d_height) * 3);
-    for (std::size_t p = 0; p < rgb.size() / 3; ++p)
-        std::memcpy(&rgb[3 * p], &texture.d_pRGBA[4 * p], 3);
-    std::vector<unsigned char> png;
-    kroPNGWriter encoder;
-    if (!encoder.encode(texture.d_width, texture.d_height, rgb.data(),
-                        kroPNGWriter::RowOrder::BottomUp, png)) {
-        d_error = "cannot encode the texture: " + encoder.error();
-        return false;
-    }
-
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<float> texCoords;
@@ -233,17 +174,16 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         tentacle.skin(skinned, skinnedNormals);
         for (std::size_t v = 0; v < vertexCount; ++v) {
             const kroBoneSystem::VertInfo& vertex = *tentacle.getVertex(static_cast<int>(v));
-            const kroPoint3D p = standUp(vertex.d_position);
-            const kroPoint3D n = standUp(skinnedNormals[v]);
+            const kroPoint3D p = kroGltfTentacle::standUp(vertex.d_position);
+            const kroPoint3D n = kroGltfTentacle::standUp(skinnedNormals[v]);
             positions.insert(positions.end(), {p.x(), p.y(), p.z()});
             normals.insert(normals.end(), {n.x(), n.y(), n.z()});
             texCoords.insert(texCoords.end(),
                              {vertex.d_texCoord.x(), 1.0f - vertex.d_texCoord.y()});
         }
     }
-    const std::vector<std::uint32_t> corners = triangles(tentacle);
+    const std::vector<std::uint32_t> corners = kroTriangleCorners(tentacle);
 
-    kroGltfBuffer buffer(model);
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = 0;
@@ -256,7 +196,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     primitive.attributes["TEXCOORD_0"] =
         buffer.addAccessor(buffer.addView(texCoords, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, vertexCount);
-    if (boneCount <= 256) {
+    if (tentacle.countBones() <= 256) {
         std::vector<std::uint8_t> joints(binding.d_joints.begin(), binding.d_joints.end());
         primitive.attributes["JOINTS_0"] = buffer.addAccessor(
             buffer.addView(joints, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
@@ -276,16 +216,21 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     mesh.name = "tentacle";
     mesh.primitives.push_back(std::move(primitive));
     model.meshes.push_back(std::move(mesh));
+    return true;
+}
 
-    // Nodes: the skinned mesh first, a root without a transform of its own (the skin places
-    // it), then the joints, each the child of the one before. At rest every bone's rotation is
-    // the identity; a joint's translation is its bone's start less the previous bone's start.
+// Nodes: the skinned mesh first, a root without a transform of its own (the skin places it),
+// then the joints, each the child of the one before. At rest every bone's rotation is the
+// identity; a joint's translation is its bone's start less the previous bone's start.
+constexpr int kFirstJoint = 1;
+
+void addSkin(const kroTentacle& tentacle, kroGltfBuffer& buffer, tinygltf::Model& model) {
+    const int boneCount = tentacle.countBones();
     tinygltf::Node meshNode;
     meshNode.name = "tentacle";
     meshNode.mesh = 0;
     meshNode.skin = 0;
     model.nodes.push_back(std::move(meshNode));
-    constexpr int kFirstJoint = 1;
     tinygltf::Skin skin;
     skin.name = "bones";
     skin.skeleton = kFirstJoint;
@@ -293,9 +238,10 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     kroPoint3D previousStart(0.0f, 0.0f, 0.0f, 1.0f);
     for (int b = 0; b < boneCount; ++b) {
         const kroBoneSystem::BoneInfo& bone = *tentacle.getBone(b);
-        const kroPoint3D start = standUp(bone.d_start);
+        const kroPoint3D start = kroGltfTentacle::standUp(bone.d_start);
         tinygltf::Node joint;
-        joint.name = "bone " + std::to_string(b);
+        // Counted from 1, as the panel and the weight view name the bones.
+        joint.name = "bone " + std::to_string(b + 1);
         const kroPoint3D offset(start.x() - previousStart.x(), start.y() - previousStart.y(),
                                 start.z() - previousStart.z(), 1.0f);
         if (offset.x() != 0.0f || offset.y() != 0.0f || offset.z() != 0.0f)
@@ -315,15 +261,20 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         buffer.addAccessor(buffer.addView(inverseBinds, 0), 0, TINYGLTF_COMPONENT_TYPE_FLOAT,
                            TINYGLTF_TYPE_MAT4, static_cast<std::size_t>(boneCount));
     model.skins.push_back(std::move(skin));
+}
 
-    // One period of the wave: key k at k · T / kKeysPerPeriod, posed as the demo shows the
-    // tentacle that many seconds after its start, at the time exactly as stored in float. The
-    // last key is the first again, so that a looping player shows no jump; the demo's own pose
-    // at the stored float of T differs from it by far less than a float step. A still wave (no
-    // frequency) is its one pose.
+// One period of the wave: key k at k · T / kKeysPerPeriod, posed as the demo shows the tentacle
+// that many seconds after its start, at the time exactly as stored in float. The last key is the
+// first again, so that a looping player shows no jump; the demo's own pose at the stored float
+// of T differs from it by far less than a float step. A still wave (no frequency) is its one
+// pose. Leaves the tentacle posed.
+void addAnimation(kroTentacle& tentacle, const kroWave& sourceWave, kroGltfBuffer& buffer,
+                  tinygltf::Model& model) {
+    constexpr int kKeysPerPeriod = kroGltfTentacle::kKeysPerPeriod;
+    const int boneCount = tentacle.countBones();
     // The wave as a fresh start of the demo shows it: the phase that a change of frequency
     // leaves on the scene's wave only moves where the loop starts.
-    kroWave wave = source.d_wave;
+    kroWave wave = sourceWave;
     wave.d_phase = 0.0;
     const double frequency = std::fabs(wave.d_frequency);
     const bool still = !(frequency > 0.0) || !std::isfinite(1.0 / frequency);
@@ -339,7 +290,7 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
         localRotations(tentacle, local);
         for (int b = 0; b < boneCount; ++b) {
             std::vector<float>& keys = rotations[static_cast<std::size_t>(b)];
-            kroQuat q = unit(standUp(local[static_cast<std::size_t>(b)]));
+            kroQuat q = unit(kroGltfTentacle::standUp(local[static_cast<std::size_t>(b)]));
             // q and −q are one rotation; interpolation takes the short way between neighbours
             // of the same sign.
             if (k > 0) {
@@ -382,8 +333,25 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     waveExtras["frequency"] = number(wave.d_frequency); // waves a second
     animation.extras = tinygltf::Value(std::move(waveExtras));
     model.animations.push_back(std::move(animation));
+}
 
-    // The texture last in the buffer: the attributes' views keep their small offsets.
+// The texture as a PNG in the buffer, last (the attributes' views keep their small offsets),
+// and the material that shows it. False with error when it cannot be encoded.
+bool addTexture(const kroGltfTexture& texture, kroGltfBuffer& buffer, tinygltf::Model& model,
+                std::string& error) {
+    // The picture with its top row first, as PNG stores it and glTF's t = 0 names; the demo's
+    // t = 0 is the reader's first row, the bottom. Opaque, as the demo draws it.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(texture.d_width) *
+                                   static_cast<std::size_t>(texture.d_height) * 3);
+    for (std::size_t p = 0; p < rgb.size() / 3; ++p)
+        std::memcpy(&rgb[3 * p], &texture.d_pRGBA[4 * p], 3);
+    std::vector<unsigned char> png;
+    kroPNGWriter encoder;
+    if (!encoder.encode(texture.d_width, texture.d_height, rgb.data(),
+                        kroPNGWriter::RowOrder::BottomUp, png)) {
+        error = "cannot encode the texture: " + encoder.error();
+        return false;
+    }
     tinygltf::Image image;
     image.name = "tentacle";
     image.mimeType = "image/png";
@@ -407,9 +375,11 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 1.0;
     model.materials.push_back(std::move(material));
+    return true;
+}
 
-    buffer.finish();
-
+// The scene of the mesh's node and the joints' root, and what the file was made from.
+void addScene(int presetNumber, const kroTentacle& tentacle, tinygltf::Model& model) {
     tinygltf::Scene scene;
     scene.name = "Tarvik";
     scene.nodes = {0, kFirstJoint};
@@ -419,11 +389,37 @@ bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& t
     model.asset.version = "2.0";
     model.asset.generator = std::string("Tarvik ") + TARVIK_VERSION;
     tinygltf::Value::Object made;
-    made["preset"] = tinygltf::Value(source.d_presetNumber);
+    made["preset"] = tinygltf::Value(presetNumber);
     made["baseRadius"] = shortest(tentacle.baseRadius());
     made["length"] = shortest(tentacle.length());
     made["boneLengthRatio"] = shortest(tentacle.boneLengthRatio());
     made["boneRadiusRatio"] = shortest(tentacle.boneRadiusRatio());
     model.asset.extras = tinygltf::Value(std::move(made));
+}
+} // namespace
+
+bool kroGltfTentacle::build(const kroGltfSource& source, const kroGltfTexture& texture,
+                            tinygltf::Model& model) {
+    KRO_ASSERT(source.d_presetNumber >= 1 && source.d_presetNumber <= kroPresetCount);
+    KRO_ASSERT(texture.d_pRGBA != nullptr && texture.d_width > 0 && texture.d_height > 0);
+    d_error.clear();
+    model = tinygltf::Model();
+
+    // A tentacle of the model's own, at rest (the scene's are posed by its frames), shaped as
+    // the keys shape the scene's, clamped alike.
+    const std::unique_ptr<kroTentacle> pTentacle =
+        kroPresets[source.d_presetNumber - 1].build(nullptr);
+    kroShapeTentacle(*pTentacle, source.d_shape[kroBaseRadius], source.d_shape[kroLength],
+                     source.d_shape[kroBoneLengthRatio], source.d_shape[kroBoneRadiusRatio]);
+
+    kroGltfBuffer buffer(model);
+    if (!addMesh(*pTentacle, buffer, model, d_error))
+        return false;
+    addSkin(*pTentacle, buffer, model);
+    addAnimation(*pTentacle, source.d_wave, buffer, model);
+    if (!addTexture(texture, buffer, model, d_error))
+        return false;
+    buffer.finish();
+    addScene(source.d_presetNumber, *pTentacle, model);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "image/kroPNGWriter.h"
 
-#include "image/kroFileSaver.h"
+#include "io/kroFileSaver.h"
 #include "math/kroAssert.h"
 
 #include <png.h>

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them on a virtual display, family by family: the
 # one-thread families pinned to the last core, the thread scaling on every core; five repetitions
-# of each benchmark in random order. Shows each family as it finishes with its medians, and ends
-# with the tables of the README and docs/performance.md (scripts/benchTables.py). Installs what
-# is missing.
+# of each benchmark in random order. Shows each run as it starts (scripts/benchProgress.awk) and
+# each family as it finishes with its medians, and ends with the tables of the README and
+# docs/performance.md (scripts/benchTables.py). Installs what is missing.
 # Usage: scripts/bench.sh [Google Benchmark options...], e.g. --benchmark_min_time=0.01
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,21 +32,33 @@ family() {
     local start=$SECONDS
     local pin=()
     [ "$pinned" = yes ] && pin=(taskset -c "$core")
-    printf '%-44s' "$title..."
+    local count
+    count=$("$build/bench/tarvik_bench" --benchmark_filter="$filter" --benchmark_list_tests |
+        wc -l)
+    echo "$title: $count benchmarks, $repetitions runs each"
+    # The library's log at level 2 names each run as it starts (between runs, not inside the
+    # timed loops); the log file keeps all of it.
+    local status=0
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${pin[@]}" \
-        "$build/bench/tarvik_bench" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        "$build/bench/tarvik_bench" --benchmark_filter="$filter" \
+        --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --v=2 \
         --benchmark_out="$results/$name.json" --benchmark_out_format=json "${options[@]}" \
-        > "$results/$name.log" 2>&1 || { echo; cat "$results/$name.log"; exit 1; }
+        2>&1 | tee "$results/$name.log" |
+        awk -v total=$((count * repetitions)) -f scripts/benchProgress.awk || status=$?
+    if [ "$status" -ne 0 ]; then
+        grep -v '^-- LOG' "$results/$name.log"
+        exit 1
+    fi
     if grep -q "ERROR OCCURRED" "$results/$name.log"; then
-        echo
         grep "ERROR OCCURRED" "$results/$name.log"
         exit 1
     fi
-    echo " $(( SECONDS - start )) s"
+    echo "$title: $(( SECONDS - start )) s"
     python3 scripts/benchTables.py --medians "$results/$name.json"
 }
 options=("$@")
+repetitions=5
 family skin yes '^BM_Skin(Reference)?/preset' "Skinning per preset"
 family growing yes '^BM_SkinReferenceGrowing|^BM_SkinGrowing/sides:[0-9]+/threads:1/' \
     "Growing meshes, one thread"

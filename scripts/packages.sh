@@ -1,5 +1,6 @@
-# Sourced by the set-up scripts: installs the Debian packages named as arguments that are not
-# installed yet, through sudo when not run as root.
+# Sourced by the set-up scripts, or run for one route's packages (see the end).
+# Installs the Debian packages named as arguments that are not installed yet, through sudo when
+# not run as root.
 ensure_packages() {
     local missing=()
     local package
@@ -88,3 +89,42 @@ ensure_node() {
         ensure_packages nodejs npm
     fi
 }
+
+# Run rather than sourced: installs what one route needs, or lists it one package a line.
+#   bash scripts/packages.sh [--list] demo|tests|package|arm64
+# arm64 is the cross-build's route: the tests' packages for this machine (the tests run under
+# Xvfb here, the programs under qemu-user), the arm64 architecture for apt, the cross compiler,
+# qemu-user and the project's libraries for arm64.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    list=no
+    if [ "${1:-}" = --list ]; then
+        list=yes
+        shift
+    fi
+    case "${1:-}" in
+    demo) packages=("${DEMO_PACKAGES[@]}") ;;
+    tests) packages=("${TEST_PACKAGES[@]}") ;;
+    package) packages=("${PACKAGE_PACKAGES[@]}") ;;
+    arm64) packages=("${TEST_PACKAGES[@]}" "${ARM64_PACKAGES[@]}") ;;
+    *)
+        echo "usage: bash scripts/packages.sh [--list] demo|tests|package|arm64" >&2
+        exit 2
+        ;;
+    esac
+    if [ "$list" = yes ]; then
+        printf '%s\n' "${packages[@]}" | sort -u
+        exit 0
+    fi
+    case "$1" in
+    tests) ensure_packages "${packages[@]}" && ensure_node ;;
+    arm64)
+        ensure_packages "${TEST_PACKAGES[@]}"
+        ensure_node
+        ensure_arm64_architecture
+        ensure_packages "${ARM64_PACKAGES[@]}"
+        ensure_arm64_binfmt
+        ;;
+    *) ensure_packages "${packages[@]}" ;;
+    esac
+fi

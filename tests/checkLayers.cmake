@@ -1,7 +1,8 @@
 # Fails when a library folder includes a header from a layer above it. The layers, lowest first:
-# math; scene and image, each on math only; bones on math and scene, and in its sources also on
-# image; demo on all of those; gltf on all of those and demo; app on everything. No library
-# includes the tests or benchmarks.
+# math; io (files and the standard descriptors) on math only; scene on math only; image on math,
+# and in its sources also on io; bones on math and scene, and in its sources also on image; demo
+# on all of those; gltf on all of those and demo; app on everything. No library includes the
+# tests or benchmarks.
 #
 # Within app/, no two units include each other (see the end). Within bones/, the skinning
 # kernels never include the table that dispatches them (see below).
@@ -10,18 +11,20 @@
 
 cmake_minimum_required(VERSION 3.16)
 
-set(layers math scene image bones demo gltf app tests bench)
+set(layers math io scene image bones demo gltf app tests bench)
 
 set(math_headers math)
+set(io_headers math io)
 set(scene_headers math scene)
 set(image_headers math image)
 set(bones_headers math scene bones)
 set(demo_headers math scene image bones demo)
-set(gltf_headers math scene image bones demo gltf)
-set(app_headers math scene image bones demo gltf app)
+set(gltf_headers math io scene image bones demo gltf)
+set(app_headers math io scene image bones demo gltf app)
 set(math_sources ${math_headers})
+set(io_sources ${io_headers})
 set(scene_sources ${scene_headers})
-set(image_sources ${image_headers})
+set(image_sources ${image_headers} io)
 set(bones_sources ${bones_headers} image)
 set(demo_sources ${demo_headers})
 set(gltf_sources ${gltf_headers})
@@ -29,7 +32,7 @@ set(app_sources ${app_headers})
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([A-Za-z_]+)/")
 set(failures 0)
-foreach(folder math scene image bones demo gltf app)
+foreach(folder math io scene image bones demo gltf app)
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp
          ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.cc)
     foreach(file IN LISTS files)

@@ -6,6 +6,7 @@
 // Usage: makeTentacleTexture OUTPUT.tga
 
 #include "image/kroTargaHeader.h"
+#include "io/kroOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,15 +126,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::FILE* pOutput = std::fopen(argv[1], "wb");
-    if (pOutput == nullptr) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), pOutput) == file.size();
-    if (std::fclose(pOutput) != 0 || !written) {
-        std::perror(argv[1]);
-        std::remove(argv[1]);
+    // Replaced whole: a test or a running demo may be reading the texture of the last build.
+    kroOutput output;
+    if (!output.write(argv[1], file.data(), file.size())) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], output.error().c_str());
         return 1;
     }
     return 0;

@@ -106,6 +106,10 @@ bool kroChildProcess::waitForExit(int timeoutMs) {
     return true;
 }
 
+int kroChildProcess::signalNumber() const {
+    return d_exited && WIFSIGNALED(d_waitStatus) ? WTERMSIG(d_waitStatus) : 0;
+}
+
 int kroChildProcess::exitCode() const {
     if (!d_exited || !WIFEXITED(d_waitStatus))
         return -1;

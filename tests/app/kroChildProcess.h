@@ -23,6 +23,8 @@ public:
     bool waitForExit(int timeoutMs);
     // After waitForExit: the exit status, or −1 when the process was killed by a signal.
     int exitCode() const;
+    // After waitForExit: the signal that killed the process, or 0 when it exited.
+    int signalNumber() const;
     std::string standardOutput() const;
     std::string standardError() const;
 

@@ -24,4 +24,29 @@ TEST(kroDisplayCheck, AWindowLargerThanTheDriversViewportEitherWayIsRefused) {
                                  " is larger than this driver can draw (at most 8192x8192)");
     }
 }
+
+TEST(kroDisplayCheck, AScreenshotLargerThanTheOffScreenFrameEitherWayIsRefused) {
+    struct Case {
+        int d_width;
+        int d_height;
+        bool d_fits;
+    };
+    const Case cases[] = {
+        {640, 480, true},    {16384, 16320, true}, {16385, 100, false},
+        {100, 16321, false}, {100, 16384, false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(std::to_string(entry.d_width) + "x" + std::to_string(entry.d_height));
+        const std::string error =
+            kroScreenshotSizeError(entry.d_width, entry.d_height, 16384, 16320);
+        if (entry.d_fits)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error, "-geometry: a screenshot of a window of " +
+                                 std::to_string(entry.d_width) + "x" +
+                                 std::to_string(entry.d_height) +
+                                 " is larger than this driver's off-screen frame (at most "
+                                 "16384x16320)");
+    }
+}
 } // namespace

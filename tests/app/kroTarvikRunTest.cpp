@@ -1,6 +1,7 @@
 // The built demo, run as a user runs it: its own process on a display of its own, found by its
 // title, driven with key presses, judged by the pixels of its window.
 
+#include "app/kroDisplayCheck.h"
 #include "app/kroPanel.h"
 #include "tests/app/kroAlertPicture.h"
 #include "tests/app/kroChildProcess.h"
@@ -32,9 +33,13 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +51,9 @@ const char* const kAlertPattern = "^Missing\\.\\.\\.tentacle\\.tga$";
 constexpr int kWindowTimeoutMs = 15000;
 constexpr int kPictureTimeoutMs = 8000;
 constexpr int kExitTimeoutMs = 5000;
+// How every message about a display that cannot be used ends.
+const std::string kVirtualDisplay =
+    "; to run without a screen, use a virtual display: xvfb-run -a tarvik\n";
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
@@ -1219,12 +1227,70 @@ TEST_F(TarvikRun, AScreenThatTheDisplayDoesNotHaveEndsWithStatusOneAndOneLine) {
         EXPECT_EQ(demo->exitCode(), 1);
         const std::string error = demo->standardError();
         if (screen == "7")
-            // Xlib itself refuses a number beyond the display's screens; GLUT says so.
-            EXPECT_NE(error.find("failed to open display"), std::string::npos) << error;
+            // Xlib itself refuses a number beyond the display's screens.
+            EXPECT_EQ(error, "tarvik: cannot open display '" + name + "'" + kVirtualDisplay);
         else
             EXPECT_EQ(error,
                       "tarvik: display '" + name + "' has no such screen (it has 1 screen, 0)\n");
     }
+}
+
+TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
+    // Only freeglut's "failed to open display ''" was said.
+    struct Case {
+        const char* d_name;
+        std::string d_display;
+        std::vector<std::string> d_options;
+        std::string d_error;
+    };
+    const Case cases[] = {
+        {"DISPLAY not set",
+         "",
+         {},
+         "tarvik: no display: DISPLAY is not set and no -display was given" + kVirtualDisplay},
+        {"no server there", ":9731", {}, "tarvik: cannot open display ':9731'" + kVirtualDisplay},
+        {"-display naming no server",
+         d_server.display(),
+         {"-display", ":9731"},
+         "tarvik: cannot open display ':9731'" + kVirtualDisplay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d_name);
+        std::vector<std::string> arguments{TARVIK_EXECUTABLE, "--frames", "2"};
+        arguments.insert(arguments.end(), c.d_options.begin(), c.d_options.end());
+        kroChildProcess demo(arguments, c.d_display);
+        ASSERT_TRUE(demo.waitForExit(kExitTimeoutMs));
+        EXPECT_EQ(demo.exitCode(), 1);
+        EXPECT_EQ(demo.standardError(), c.d_error);
+    }
+}
+
+TEST_F(TarvikRun, ADisplayThatTakesTheConnectionButNeverAnswersEndsTheRunAfterItsDeadline) {
+    // A stopped X server: the kernel takes the connection, nobody answers. Xlib waited for ever.
+    // A socket of the test's own that listens and never accepts is such a server, over TCP on
+    // port 6000 + the display's number.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int number = 0;
+    for (int candidate = 140; candidate < 400 && number == 0; ++candidate) {
+        address.sin_port = htons(static_cast<uint16_t>(6000 + candidate));
+        if (bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            number = candidate;
+    }
+    ASSERT_NE(number, 0) << "no free port for a display";
+    ASSERT_EQ(listen(server, 4), 0);
+    const std::string name = "127.0.0.1:" + std::to_string(number);
+    kroChildProcess demo({TARVIK_EXECUTABLE, "--frames", "2"}, name);
+    // The deadline and as much again: a run that hangs is caught, a slow machine is not.
+    const bool ended = demo.waitForExit(2 * 1000 * kroDisplayTimeoutSeconds + kExitTimeoutMs);
+    close(server);
+    ASSERT_TRUE(ended) << "still waiting for the display";
+    EXPECT_EQ(demo.exitCode(), 1);
+    EXPECT_EQ(demo.standardError(), "tarvik: display '" + name + "' did not answer within " +
+                                        std::to_string(kroDisplayTimeoutSeconds) + " seconds\n");
 }
 
 TEST_F(TarvikRun, AFrameLimitedRunEndsAndTakesItsPictureWhenTheWindowCannotBeSeen) {
@@ -1316,6 +1382,51 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
 // The driver rasterises and interpolates a window's rows from the top and a framebuffer
 // object's from the bottom: unless the frame is drawn top-down there, the textured tentacle
 // differs by a level here and there.
+TEST_F(TarvikRun, AWindowTooTallForTheOffScreenFrameIsRefusedForAScreenshotAndRunsWithout) {
+    // Its spare rows made the frame taller than a renderbuffer may be: a false "no off-screen
+    // framebuffer" followed, and the picture was read from a window mostly off the screen.
+    kroTempDirectory directory;
+    const std::string shot = (directory.path() / "tall.png").string();
+    struct Case {
+        const char* d_geometry;
+        bool d_screenshot;
+        int d_status;
+    };
+    const Case cases[] = {{"120x16320", true, 0}, {"120x16384", true, 2}, {"120x16384", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.d_geometry) + (c.d_screenshot ? " with" : " without") +
+                     " a screenshot");
+        std::vector<std::string> command = {TARVIK_EXECUTABLE, "-geometry", c.d_geometry,
+                                            "--frames", "1"};
+        if (c.d_screenshot)
+            command.insert(command.end(), {"--screenshot", shot});
+        kroChildProcess demo(command, d_server.display());
+        ASSERT_TRUE(demo.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(demo.exitCode(), c.d_status);
+        const std::string error = demo.standardError();
+        if (c.d_status == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error.rfind("tarvik: -geometry: a screenshot of a window of 120x16384 is "
+                                  "larger than this driver's off-screen frame (at most ",
+                                  0),
+                      0u)
+                << error;
+    }
+    // Too tall for ImageMagick's usual limits: the size as the PNG header gives it, big-endian.
+    const std::string png = readText(shot);
+    ASSERT_GE(png.size(), 24u);
+    const auto number = [&png](size_t at) {
+        unsigned value = 0;
+        for (size_t i = at; i < at + 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(png[i]);
+        return value;
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(number(16), 120u);
+    EXPECT_EQ(number(20), 16320u);
+}
+
 TEST_F(TarvikRun, TheOffScreenScreenshotIsTheFrameTheWindowWouldHaveHadByteForByte) {
     for (const char* const preset : {"1", "2", "3", "4", "5"}) {
         SCOPED_TRACE(std::string("preset ") + preset);
@@ -1343,25 +1454,20 @@ TEST_F(TarvikRun, TheOffScreenScreenshotIsTheFrameTheWindowWouldHaveHadByteForBy
 }
 
 TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheReason) {
-    // A pipe whose reader has gone killed the program with SIGPIPE, without a word.
-    kroTempDirectory directory;
-    const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
-    // The FIFO is opened for reading and writing, then for writing, then the first is closed:
-    // descriptor 4 is a pipe that nobody reads, before the demo starts.
-    const std::string noReader = "cd '" + directory.path().string() +
-                                 "' && mkfifo pipe && exec 3<>pipe 4>pipe 3<&- && exec ";
     struct Case {
         const char* d_name;
         std::string d_script;
         std::string d_error;
     };
+    const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
     const Case cases[] = {
-        {"broken pipe", noReader + tarvik + " --frames 2 --screenshot - >&4 4>&-",
-         "tarvik: cannot write -: Broken pipe\n"},
         {"full device", "exec " + tarvik + " --frames 2 --screenshot /dev/stdout > /dev/full",
          "tarvik: cannot write /dev/stdout: No space left on device\n"},
         {"help", "exec " + tarvik + " --help > /dev/full",
          "tarvik: cannot write the standard output: No space left on device\n"},
+        // The X connection took descriptor 1: the picture went into it and the program hung.
+        {"closed", "exec " + tarvik + " --frames 2 --screenshot - >&-",
+         "tarvik: cannot write -: Bad file descriptor\n"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.d_name);
@@ -1370,6 +1476,47 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
         EXPECT_EQ(shell.exitCode(), 1);
         EXPECT_EQ(shell.standardError(), entry.d_error);
     }
+}
+
+TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
+    // The X connection took descriptor 2: the warning went into it and the program hung.
+    kroTempDirectory directory;
+    const std::string shot = (directory.path() / "shot.png").string();
+    kroChildProcess shell({"sh", "-c",
+                           "TARVIK_THREADS=abc exec '" + std::string(TARVIK_EXECUTABLE) +
+                               "' --frames 2 --screenshot '" + shot + "' 2>&-"},
+                          d_server.display());
+    ASSERT_TRUE(shell.waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(readText(shot).substr(1, 3), "PNG");
+}
+
+TEST_F(TarvikRun, APipeClosedByItsReaderEndsTheRunAsSigpipeDoesWithoutAWord) {
+    // It said "cannot write -: Broken pipe" and ended with status 1; a program in a pipeline
+    // ends silently, killed by SIGPIPE (status 141 in the shell).
+    kroTempDirectory directory;
+    const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
+    // The FIFO is opened for reading and writing, then for writing, then the first is closed:
+    // descriptor 4 is a pipe that nobody reads, before the demo starts.
+    const std::string noReader =
+        "cd '" + directory.path().string() +
+        "' && rm -f pipe && mkfifo pipe && exec 3<>pipe 4>pipe 3<&- && exec ";
+    for (const std::string& what :
+         {std::string("--frames 2 --screenshot -"), std::string("--export -")}) {
+        SCOPED_TRACE(what);
+        kroChildProcess shell({"sh", "-c", noReader + tarvik + " " + what + " >&4 4>&-"},
+                              d_server.display());
+        ASSERT_TRUE(shell.waitForExit(kWindowTimeoutMs));
+        EXPECT_EQ(shell.signalNumber(), SIGPIPE);
+        EXPECT_EQ(shell.standardError(), "");
+    }
+    // As a user sees it.
+    kroChildProcess pipeline(
+        {"bash", "-c", tarvik + " --export - | head -c 4; echo \" ${PIPESTATUS[0]}\""},
+        d_server.display());
+    ASSERT_TRUE(pipeline.waitForExit(kWindowTimeoutMs));
+    EXPECT_EQ(pipeline.standardOutput(), "glTF 141\n");
+    EXPECT_EQ(pipeline.standardError(), "");
 }
 
 TEST_F(TarvikRun, TwoRunsWritingOneScreenshotAtOnceBothSucceedAndLeaveAWholePicture) {

@@ -102,22 +102,6 @@ TEST_F(kroGltfExportTest, ADiskThatFillsKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(path + ".partial"));
 }
 
-TEST_F(kroGltfExportTest, AMissingTextureIsNamedAndWritesNothing) {
-    const std::string path = d_dir.file("tentacle.glb");
-    writeText(path, kOld);
-    const std::string texture = d_dir.file("no-such-texture.tga");
-    kroGltfExport exporter;
-    EXPECT_FALSE(exporter.write(path, texture, kroGltfSource::ofPreset(1)));
-    EXPECT_EQ(exporter.error(), "cannot read the texture " + texture);
-    EXPECT_EQ(readText(path), kOld);
-
-    // A file that is there but no TGA picture is no texture either.
-    writeText(texture, "not a picture");
-    EXPECT_FALSE(exporter.write(path, texture, kroGltfSource::ofPreset(1)));
-    EXPECT_EQ(exporter.error(), "cannot read the texture " + texture);
-    EXPECT_EQ(readText(path), kOld);
-}
-
 TEST_F(kroGltfExportTest, TheFreeNameIsThePresetsOrTheNextNumberNotTaken) {
     const std::string directory = d_dir.path().string();
     EXPECT_EQ(kroGltfExport::freePath(directory, 3), d_dir.file("tarvik-preset-3.glb"));

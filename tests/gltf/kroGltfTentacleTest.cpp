@@ -323,12 +323,18 @@ TEST(kroGltfTentacle, SaysHowItWasMadeAndLoopsOnePeriodOfTheWave) {
             EXPECT_EQ(keys[keys.size() - 4 + i], keys[i]) << "the last key is the first";
     }
 
-    // Joints in chain order, each the child of the one before; the mesh's node is a root of
-    // the scene with no transform of its own.
+    // Joints in chain order, each the child of the one before, named from "bone 1" as the
+    // panel and the weight view name them; the mesh's node is a root of the scene with no
+    // transform of its own.
     const tinygltf::Skin& skin = model.skins.at(0);
-    for (std::size_t b = 0; b + 1 < skin.joints.size(); ++b)
-        EXPECT_EQ(model.nodes.at(static_cast<std::size_t>(skin.joints[b])).children,
-                  std::vector<int>{skin.joints[b + 1]});
+    ASSERT_EQ(skin.joints.size(), 4u);
+    for (std::size_t b = 0; b < skin.joints.size(); ++b) {
+        const tinygltf::Node& joint = model.nodes.at(static_cast<std::size_t>(skin.joints[b]));
+        EXPECT_EQ(joint.name, "bone " + std::to_string(b + 1));
+        if (b + 1 < skin.joints.size()) {
+            EXPECT_EQ(joint.children, std::vector<int>{skin.joints[b + 1]});
+        }
+    }
     const std::vector<int>& roots = model.scenes.at(0).nodes;
     int meshNodes = 0;
     for (std::size_t n = 0; n < model.nodes.size(); ++n) {

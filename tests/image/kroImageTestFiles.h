@@ -2,14 +2,10 @@
 #define KRO_IMAGE_TEST_FILES_H
 
 #include "image/kroTargaHeader.h"
+#include "tests/support/kroByteFiles.h"
 
 #include <string>
 #include <vector>
-
-using kroBytes = std::vector<unsigned char>;
-
-void writeBytes(const std::string& path, const kroBytes& bytes);
-kroBytes readBytes(const std::string& path);
 
 // Runs a shell command; true when it exited with status 0.
 bool runCommand(const std::string& command);

@@ -1,4 +1,4 @@
-#include "app/kroPrintable.h"
+#include "io/kroPrintable.h"
 
 #include <cstddef>
 

@@ -22,6 +22,11 @@ std::vector<std::string> kroTexturePaths(const std::string& programPath,
 // The same for the running executable.
 std::vector<std::string> kroTexturePaths(const std::string& programPath);
 
+// The lines that follow a message about a texture none of paths held: "tried:", a line end, then
+// each path on a line of its own, indented by two spaces and made fit for a terminal
+// (kroPrintable), a line end after each.
+std::string kroTriedPaths(const std::vector<std::string>& paths);
+
 // The running executable (/proc/self/exe, links resolved); empty when it cannot be read.
 std::string kroRunningExecutablePath();
 

@@ -2,8 +2,8 @@
 // reused temporary names, a reopened standard output, a pipe nobody reads, files the writer may
 // not replace, links, and a full disk.
 
-#include "image/kroFileSaver.h"
-#include "tests/image/kroImageTestFiles.h"
+#include "io/kroFileSaver.h"
+#include "tests/support/kroByteFiles.h"
 #include "tests/support/kroSharedBarrier.h"
 #include "tests/support/kroTempDirectory.h"
 

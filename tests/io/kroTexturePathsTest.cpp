@@ -1,7 +1,7 @@
 // Where the demo looks for its texture: the program path's directory, the executable's, and the
 // installed data directory beside the executable's.
 
-#include "app/kroTexturePaths.h"
+#include "io/kroTexturePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +52,18 @@ TEST(kroTexturePaths, TryTheProgramPathThenTheExecutableThenTheInstalledDataOnce
 TEST(kroTexturePaths, OfAProgramStartedByNameAreBesideTheRunningExecutable) {
     const std::string directory = TARVIK_TEST_BINARY_DIR;
     const std::string above = directory.substr(0, directory.rfind('/') + 1);
-    EXPECT_EQ(kroTexturePaths("test_app"),
+    EXPECT_EQ(kroTexturePaths("test_io"),
               (Paths{directory + "/tentacle.tga", above + "share/tarvik/tentacle.tga"}));
     EXPECT_EQ(kroTexturePaths("/somewhere/tarvik"),
               (Paths{"/somewhere/tentacle.tga", directory + "/tentacle.tga",
                      above + "share/tarvik/tentacle.tga"}));
-    EXPECT_EQ(kroRunningExecutablePath(), directory + "/test_app");
+    EXPECT_EQ(kroRunningExecutablePath(), directory + "/test_io");
+}
+
+TEST(kroTexturePaths, TheTriedLinesNameEachPathOnALineOfItsOwnFitForATerminal) {
+    EXPECT_EQ(kroTriedPaths({"/usr/bin/tentacle.tga", "odd\ndir\x1b[31m/tentacle.tga"}),
+              "tried:\n  /usr/bin/tentacle.tga\n  odd\\ndir\\e[31m/tentacle.tga\n");
+    EXPECT_EQ(kroTriedPaths({}), "tried:\n");
 }
 
 TEST(kroTexturePaths, KeepAProgramPathOfAnyLength) {

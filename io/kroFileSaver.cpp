@@ -1,4 +1,6 @@
-#include "image/kroFileSaver.h"
+#include "io/kroFileSaver.h"
+
+#include "io/kroRemoveOnSignal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -134,32 +136,49 @@ void syncDirectory(const std::string& directory) {
     }
 }
 
-// A new temporary file in directory, open for writing; -1 (errno set) when none can be made.
-int makeTemporary(const std::string& directory, std::string& temporaryName) {
+// A new temporary file in directory, open for writing, that guard removes on a signal from the
+// moment it exists; -1 (errno set) when none can be made.
+int makeTemporary(const std::string& directory, std::string& temporaryName,
+                  kroRemoveOnSignal& guard) {
     // A short name of its own: the target's name with a suffix could be too long for the
     // directory, and one that exists is never taken (mkstemp creates it exclusively).
     const std::string pattern = directory + "/.tarvik-XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
+    // Held until the guard knows the name: a signal in between would leave the file.
+    sigset_t stopping;
+    sigset_t previous;
+    sigemptyset(&stopping);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stopping, signal);
+    pthread_sigmask(SIG_BLOCK, &stopping, &previous);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd >= 0)
+    const int error = errno;
+    if (fd >= 0) {
         temporaryName = temporary.data();
+        guard.arm(temporaryName);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
     return fd;
 }
 } // namespace
 
 bool kroFileSaver::fail(int error) {
+    d_errorNumber = error;
     d_error = std::strerror(error);
     return false;
 }
 
 bool kroFileSaver::fail(const std::string& error) {
+    d_errorNumber = 0;
     d_error = error;
     return false;
 }
 
 bool kroFileSaver::saveToDescriptor(int fd, const unsigned char* pData, std::size_t size) {
     d_error.clear();
+    d_errorNumber = 0;
     d_pData = pData;
     d_size = size;
     const PipeSignalBlock block;
@@ -168,6 +187,7 @@ bool kroFileSaver::saveToDescriptor(int fd, const unsigned char* pData, std::siz
 
 bool kroFileSaver::save(const std::string& path, const unsigned char* pData, std::size_t size) {
     d_error.clear();
+    d_errorNumber = 0;
     d_pData = pData;
     d_size = size;
     const PipeSignalBlock block;
@@ -181,6 +201,10 @@ bool kroFileSaver::save(const std::string& path, const unsigned char* pData, std
         struct stat target;
         if (::stat(name.c_str(), &target) == 0 && !S_ISDIR(target.st_mode)) {
             for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+                // A closed one stands open on /dev/null for reading only, and is no name of it.
+                const int flags = ::fcntl(fd, F_GETFL);
+                if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+                    continue;
                 struct stat opened;
                 if (::fstat(fd, &opened) == 0 && sameFile(opened, target))
                     return writeAll(fd);
@@ -228,7 +252,8 @@ bool kroFileSaver::replaceFile(const std::string& path) {
 
     const std::string directory = directoryOf(path);
     std::string temporaryName;
-    Descriptor file(makeTemporary(directory, temporaryName));
+    kroRemoveOnSignal guard;
+    Descriptor file(makeTemporary(directory, temporaryName, guard));
     if (file.get() < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM))
@@ -250,17 +275,20 @@ bool kroFileSaver::replaceFile(const std::string& path) {
     if (::rename(temporaryName.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporaryName.c_str());
+        guard.disarm();
         // A sticky directory lets only a file's owner replace it.
         if (exists && (error == EPERM || error == EACCES))
             return writeInPlace(path, existing);
         return fail(error);
     }
+    guard.disarm();
     syncDirectory(directory);
     return true;
 }
 
 bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, std::size_t size) {
     d_error.clear();
+    d_errorNumber = 0;
     d_taken = false;
     d_pData = pData;
     d_size = size;
@@ -277,7 +305,8 @@ bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, 
 
     const std::string directory = directoryOf(path);
     std::string temporaryName;
-    Descriptor file(makeTemporary(directory, temporaryName));
+    kroRemoveOnSignal guard;
+    Descriptor file(makeTemporary(directory, temporaryName, guard));
     if (file.get() < 0)
         return fail(errno);
     const auto abandon = [&temporaryName, this](int error) {
@@ -290,7 +319,9 @@ bool kroFileSaver::saveNew(const std::string& path, const unsigned char* pData, 
         return abandon(errno);
     if (d_beforeRename)
         d_beforeRename();
-    if (!linkNew(temporaryName, path))
+    const bool linked = linkNew(temporaryName, path);
+    guard.disarm();
+    if (!linked)
         return false;
     syncDirectory(directory);
     return true;

@@ -1,4 +1,6 @@
-#include "app/kroTexturePaths.h"
+#include "io/kroTexturePaths.h"
+
+#include "io/kroPrintable.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +45,13 @@ std::vector<std::string> kroTexturePaths(const std::string& programPath,
 
 std::vector<std::string> kroTexturePaths(const std::string& programPath) {
     return kroTexturePaths(programPath, kroRunningExecutablePath());
+}
+
+std::string kroTriedPaths(const std::vector<std::string>& paths) {
+    std::string text = "tried:\n";
+    for (const std::string& path : paths)
+        text += "  " + kroPrintable(path) + "\n";
+    return text;
 }
 
 std::string kroRunningExecutablePath() {

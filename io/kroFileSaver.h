@@ -34,8 +34,10 @@
 //   is an error too.
 //
 // A write error of any kind is reported with the system's text for it ("No space left on
-// device", "Broken pipe"); a reader that goes away raises no SIGPIPE. Not thread-safe: the
-// process's umask is read by setting it.
+// device", "Broken pipe"); a reader that goes away raises no SIGPIPE. SIGTERM, SIGINT or SIGHUP
+// while a temporary file exists removes it before the signal ends the program (see
+// kroRemoveOnSignal). Not thread-safe: the process's umask is read by setting it, and one saver
+// at a time guards its temporary file.
 class kroFileSaver {
 public:
     static constexpr int kDefaultReaderWaitMs = 3000;
@@ -55,6 +57,8 @@ public:
     // flags changed.
     bool saveToDescriptor(int fd, const unsigned char* pData, std::size_t size);
     const std::string& error() const { return d_error; }
+    // The system's error number behind error(), or 0 when the reason is none of the system's.
+    int errorNumber() const { return d_errorNumber; }
 
     void setReaderWaitMs(int milliseconds) { d_readerWaitMs = milliseconds; }
     void setStallMs(int milliseconds) { d_stallMs = milliseconds; }
@@ -82,6 +86,7 @@ private:
     int d_stallMs = kDefaultStallMs;
     std::function<void()> d_beforeRename;
     std::string d_error;
+    int d_errorNumber = 0;
     bool d_taken = false;
 };
 
