@@ -64,21 +64,6 @@ struct NormaliseNarrow {
     KRO_INLINE void operator()(v8sf& x, v8sf& y, v8sf& z) const { normaliseExactly(x, y, z); }
 };
 
-// SSE2's streaming stores (see StreamingStores), a 16-lane vector as four 16-byte ones. Not
-// compiled for AVX-512 itself, so that the steps' lambdas may call it.
-struct StreamingStores512 : StreamingStores {
-    using StreamingStores::packed;
-    static KRO_INLINE void packed(float* p, const v16sf& x, const v16sf& y, const v16sf& z) {
-        putPacked(
-            p, x, y, z, [](float* q, const v16sf& value) __attribute__((always_inline)) {
-                _mm_stream_ps(q, __builtin_shufflevector(value, value, 0, 1, 2, 3));
-                _mm_stream_ps(q + 4, __builtin_shufflevector(value, value, 4, 5, 6, 7));
-                _mm_stream_ps(q + 8, __builtin_shufflevector(value, value, 8, 9, 10, 11));
-                _mm_stream_ps(q + 12, __builtin_shufflevector(value, value, 12, 13, 14, 15));
-            });
-    }
-};
-
 // The 16 normals from v on.
 template <class Stores>
 KRO_AVX512 KRO_INLINE void normaliseSixteen(const float* const* pSums, float* pPacked,
@@ -128,15 +113,14 @@ inline KRO_AVX512 void normaliseAvx512(const Frame& f, std::uint32_t first, std:
                                        end - first);
 }
 
+// The packed outputs go through the caches whatever the mesh's size: they are only 16-byte
+// aligned, so streaming stores would take each 16-lane vector apart into four, which costs more
+// here than the reads of the lines that a store through the caches makes.
 template <class Policy>
 KRO_AVX512 void tubeChunkAvx512(const Frame& f, const kroSkinKernels::Window* pWindows,
                                 std::uint32_t first, std::uint32_t end) {
-    if (f.d_streamOutput)
-        tubeChunk<v16sf, Policy, StreamingStores512>(f, pWindows, first, end,
-                                                     normaliseBlockAvx512<StreamingStores512>);
-    else
-        tubeChunk<v16sf, Policy, CachedStores>(f, pWindows, first, end,
-                                               normaliseBlockAvx512<CachedStores>);
+    tubeChunk<v16sf, Policy, CachedStores>(f, pWindows, first, end,
+                                           normaliseBlockAvx512<CachedStores>);
 }
 
 template <class Policy>

@@ -86,7 +86,7 @@ public:
     // is named in a warning on standard error, once.
     static int threadCap();
 
-    // A kernel set: its row of the table of kernel sets (bones/kroSkinTable.cpp). Every set
+    // A kernel set: its row of the table of kernel sets (bones/kroSkinSets.h). Every set
     // gives the same bits.
     enum class Simd : int {};
     // Every row of the table, whether or not this build and machine can run it.

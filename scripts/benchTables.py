@@ -13,7 +13,7 @@ import sys
 
 # The skinning kernel sets as TARVIK_SIMD and the benchmarks' simd argument name them, in the
 # order the tables show them; a set not listed here follows them.
-KERNEL_ORDER = ["portable", "sse2", "avx2", "neon"]
+KERNEL_ORDER = ["portable", "sse2", "avx2", "avx512", "neon"]
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
@@ -36,8 +36,13 @@ def medians(path):
             elif name == "simd":
                 arguments[name] = value
         rows.append((parts[0], arguments, row))
-    # Repetitions run in random order; the tables list them as the program registers them.
-    rows.sort(key=lambda entry: (entry[0], sorted(entry[1].items())))
+    # Repetitions run in random order; the tables list them as the program registers them, the
+    # kernel sets in their table's order.
+    def order(value):
+        if isinstance(value, int):
+            return (0, value, "")
+        return (1, KERNEL_ORDER.index(value) if value in KERNEL_ORDER else len(KERNEL_ORDER), value)
+    rows.sort(key=lambda entry: (entry[0], sorted((k, order(v)) for k, v in entry[1].items())))
     return rows
 
 
