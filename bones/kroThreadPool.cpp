@@ -1,0 +1,223 @@
+#include "bones/kroThreadPool.h"
+
+#include "math/kroAssert.h"
+
+#include <chrono>
+#include <climits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// How long a thread spins before it sleeps. Frames that follow each other closely (a large mesh
+// skinned again at once) find the workers awake, with no wake-up to pay; a longer spin would
+// only keep cores from other threads on a busy machine, where a sleeping worker gives its core
+// to whoever needs it, the member holding the last chunk among them.
+constexpr auto kSpinFor = std::chrono::microseconds(50);
+
+std::uint32_t runOf(std::uint64_t state) {
+    return static_cast<std::uint32_t>(state >> 32);
+}
+
+std::uint32_t membersOf(std::uint64_t state) {
+    return static_cast<std::uint32_t>(state >> 16) & 0xffffu;
+}
+
+std::uint32_t nextOf(std::uint64_t state) {
+    return static_cast<std::uint32_t>(state) & 0xffffu;
+}
+
+std::uint64_t stateOf(std::uint32_t run, std::uint32_t members, std::uint32_t next) {
+    return static_cast<std::uint64_t>(run) << 32 | members << 16 | next;
+}
+
+constexpr std::uint64_t kOneMember = std::uint64_t{1} << 16;
+
+// Tells the core that this is a spin, so that its sibling thread gets the pipeline meanwhile.
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Spins until done() or kSpinFor has passed; whether done() held.
+template <class F>
+bool spinUntil(const F& done) {
+    const Clock::time_point end = Clock::now() + kSpinFor;
+    for (;;) {
+        // The clock is read every few turns only: it costs more than a turn.
+        for (int i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+            pause();
+        }
+        if (Clock::now() >= end)
+            return done();
+    }
+}
+
+// The kernel's futex: sleeps while the word holds value (returning at once when it no longer
+// does, so that a change just before the call is not missed), and wakes the sleepers on a word.
+// Elsewhere a sleep is a yield.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+                  std::atomic<std::uint32_t>::is_always_lock_free,
+              "a futex word is a plain 32-bit word");
+
+void sleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t value) {
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr,
+            nullptr, 0);
+#else
+    (void)word;
+    (void)value;
+    std::this_thread::yield();
+#endif
+}
+
+void wake(std::atomic<std::uint32_t>& word, int count) {
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
+            nullptr, 0);
+#else
+    (void)word;
+    (void)count;
+#endif
+}
+} // namespace
+
+kroThreadPool::kroThreadPool(int threads) {
+    KRO_ASSERT(threads >= 1 && threads <= kMostThreads);
+    d_workers.reserve(static_cast<size_t>(threads - 1));
+    for (int member = 1; member < threads; ++member)
+        d_workers.emplace_back([this, member] { work(member); });
+}
+
+kroThreadPool::~kroThreadPool() {
+    d_stop.store(true);
+    d_wake.fetch_add(1);
+    wake(d_wake, INT_MAX);
+    for (std::thread& worker : d_workers)
+        worker.join();
+}
+
+void kroThreadPool::runChunks(int threads, std::uint32_t count, Chunk chunk, const void* pF) {
+    KRO_ASSERT(threads >= 1 && threads <= size());
+    KRO_ASSERT(count <= kMostChunks);
+    if (threads == 1) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            chunk(pF, i, 0);
+        d_members.store(count > 0 ? 1 : 0, std::memory_order_relaxed);
+        return;
+    }
+    const bool busy = d_running.exchange(true);
+    KRO_ASSERT(!busy && "one run at a time");
+    // Only the caller changes the run's number.
+    const std::uint32_t run = runOf(d_state.load()) + 2;
+    d_state.store(stateOf(run - 1, 0, 0));
+    d_chunk.store(chunk);
+    d_pF.store(pF);
+    d_count.store(count);
+    d_threads.store(threads);
+    d_done.store(0);
+    d_members.store(0);
+    // The caller is member 0.
+    const std::uint64_t open = stateOf(run, 1, 0);
+    d_state.store(open);
+    d_wake.fetch_add(1);
+    // As many as the run can use; any others that wake go back to sleep.
+    if (d_asleep.load() > 0)
+        wake(d_wake, threads - 1);
+    takeChunks(open, 0);
+    awaitChunks(count);
+    d_running.store(false);
+}
+
+void kroThreadPool::takeChunks(std::uint64_t state, int member) {
+    const std::uint32_t run = runOf(state);
+    bool took = false;
+    for (;;) {
+        // The fields may already be those of a later run; the exchange below then fails.
+        const Chunk chunk = d_chunk.load();
+        const void* pF = d_pF.load();
+        const std::uint32_t count = d_count.load();
+        if (runOf(state) != run || nextOf(state) >= count)
+            return;
+        if (!d_state.compare_exchange_weak(state, state + 1))
+            continue;
+        if (!took) {
+            d_members.fetch_add(1, std::memory_order_relaxed);
+            took = true;
+        }
+        chunk(pF, nextOf(state), member);
+        if (d_done.fetch_add(1) + 1 == count && d_callerAsleep.load())
+            wake(d_done, 1);
+        state = d_state.load();
+    }
+}
+
+void kroThreadPool::awaitChunks(std::uint32_t count) {
+    if (spinUntil([&] { return d_done.load() == count; }))
+        return;
+    d_callerAsleep.store(true);
+    for (std::uint32_t done = d_done.load(); done != count; done = d_done.load())
+        sleepWhile(d_done, done);
+    d_callerAsleep.store(false);
+}
+
+std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen) {
+    std::uint64_t state = 0;
+    const auto ready = [&] {
+        state = d_state.load();
+        const std::uint32_t run = runOf(state);
+        return d_stop.load() || (run != seen && run % 2 == 0);
+    };
+    if (spinUntil(ready))
+        return state;
+    d_asleep.fetch_add(1);
+    for (;;) {
+        // Read before the state is looked at: a run begun after that look changes the word, and
+        // the sleep then returns at once.
+        const std::uint32_t word = d_wake.load();
+        if (ready())
+            break;
+        sleepWhile(d_wake, word);
+    }
+    d_asleep.fetch_sub(1);
+    return state;
+}
+
+void kroThreadPool::work(int member) {
+    std::uint32_t seen = 0;
+    for (;;) {
+        std::uint64_t state = awaitRun(seen);
+        if (d_stop.load())
+            return;
+        const std::uint32_t run = runOf(state);
+        seen = run;
+        // A place in the run, if it has one free and chunks left; the fields are those of the
+        // run when the exchange succeeds.
+        bool joined = false;
+        for (;;) {
+            const std::uint32_t threads = static_cast<std::uint32_t>(d_threads.load());
+            const std::uint32_t count = d_count.load();
+            if (runOf(state) != run || membersOf(state) >= threads || nextOf(state) >= count)
+                break;
+            if (d_state.compare_exchange_weak(state, state + kOneMember)) {
+                joined = true;
+                break;
+            }
+        }
+        if (joined)
+            takeChunks(state + kOneMember, member);
+    }
+}
