@@ -262,7 +262,6 @@ TEST(kroThreadPool, StopsItsWorkersWhetherTheyHaveRunOrNot) {
 }
 
 TEST(kroThreadPoolDeathTest, ARunOfNoThreadOrMoreThanThePoolHasOrTooManyChunksStopsTheProgram) {
-    kroThreadPool pool(3);
     struct Case {
         int threads;
         std::uint32_t count;
@@ -274,6 +273,12 @@ TEST(kroThreadPoolDeathTest, ARunOfNoThreadOrMoreThanThePoolHasOrTooManyChunksSt
                           {2, kroThreadPool::kMostChunks + 1, "count <= kMostChunks"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " chunks");
-        EXPECT_DEATH(pool.run(c.threads, c.count, [](std::uint32_t, int) {}), c.message);
+        // The pool is made in the child: the test program forks with no thread of its own.
+        EXPECT_DEATH(
+            {
+                kroThreadPool pool(3);
+                pool.run(c.threads, c.count, [](std::uint32_t, int) {});
+            },
+            c.message);
     }
 }
