@@ -2,7 +2,7 @@
 
 #include "math/kroAssert.h"
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -17,10 +17,12 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// How long a thread spins before it sleeps. Frames that follow each other closely (a large mesh
-// skinned again at once) find the workers awake, with no wake-up to pay; a longer spin would
-// only keep cores from other threads on a busy machine, where a sleeping worker gives its core
-// to whoever needs it, the member holding the last chunk among them.
+// How long a thread spins before it sleeps, beyond the longest chunk it ran last: the chunks
+// still running end within about that time, unless their thread has lost its core. Frames that
+// follow each other closely (a large mesh skinned again at once) then find the workers awake,
+// with no wake-up to pay. A longer spin would only keep cores from other threads on a busy
+// machine, where a sleeping thread gives its core to whoever needs it, the member holding the
+// last chunk among them.
 constexpr auto kSpinFor = std::chrono::microseconds(50);
 
 std::uint32_t runOf(std::uint64_t state) {
@@ -50,10 +52,10 @@ void pause() {
 #endif
 }
 
-// Spins until done() or kSpinFor has passed; whether done() held.
+// Spins until done() or spin has passed; whether done() held.
 template <class F>
-bool spinUntil(const F& done) {
-    const Clock::time_point end = Clock::now() + kSpinFor;
+bool spinUntil(Clock::duration spin, const F& done) {
+    const Clock::time_point end = Clock::now() + spin;
     for (;;) {
         // The clock is read every few turns only: it costs more than a turn.
         for (int i = 0; i < 64; ++i) {
@@ -137,36 +139,38 @@ void kroThreadPool::runChunks(int threads, std::uint32_t count, Chunk chunk, con
     // As many as the run can use; any others that wake go back to sleep.
     if (d_asleep.load() > 0)
         wake(d_wake, threads - 1);
-    takeChunks(open, 0);
-    awaitChunks(count);
+    awaitChunks(count, takeChunks(open, 0));
     d_running.store(false);
 }
 
-void kroThreadPool::takeChunks(std::uint64_t state, int member) {
+kroThreadPool::Clock::duration kroThreadPool::takeChunks(std::uint64_t state, int member) {
     const std::uint32_t run = runOf(state);
     bool took = false;
+    Clock::duration longest{0};
     for (;;) {
         // The fields may already be those of a later run; the exchange below then fails.
         const Chunk chunk = d_chunk.load();
         const void* pF = d_pF.load();
         const std::uint32_t count = d_count.load();
         if (runOf(state) != run || nextOf(state) >= count)
-            return;
+            return longest;
         if (!d_state.compare_exchange_weak(state, state + 1))
             continue;
         if (!took) {
             d_members.fetch_add(1, std::memory_order_relaxed);
             took = true;
         }
+        const Clock::time_point start = Clock::now();
         chunk(pF, nextOf(state), member);
+        longest = std::max(longest, Clock::now() - start);
         if (d_done.fetch_add(1) + 1 == count && d_callerAsleep.load())
             wake(d_done, 1);
         state = d_state.load();
     }
 }
 
-void kroThreadPool::awaitChunks(std::uint32_t count) {
-    if (spinUntil([&] { return d_done.load() == count; }))
+void kroThreadPool::awaitChunks(std::uint32_t count, Clock::duration longest) {
+    if (spinUntil(longest + kSpinFor, [&] { return d_done.load() == count; }))
         return;
     d_callerAsleep.store(true);
     for (std::uint32_t done = d_done.load(); done != count; done = d_done.load())
@@ -174,14 +178,14 @@ void kroThreadPool::awaitChunks(std::uint32_t count) {
     d_callerAsleep.store(false);
 }
 
-std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen) {
+std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen, Clock::duration longest) {
     std::uint64_t state = 0;
     const auto ready = [&] {
         state = d_state.load();
         const std::uint32_t run = runOf(state);
         return d_stop.load() || (run != seen && run % 2 == 0);
     };
-    if (spinUntil(ready))
+    if (spinUntil(longest + kSpinFor, ready))
         return state;
     d_asleep.fetch_add(1);
     for (;;) {
@@ -198,8 +202,9 @@ std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen) {
 
 void kroThreadPool::work(int member) {
     std::uint32_t seen = 0;
+    Clock::duration longest{0};
     for (;;) {
-        std::uint64_t state = awaitRun(seen);
+        std::uint64_t state = awaitRun(seen, longest);
         if (d_stop.load())
             return;
         const std::uint32_t run = runOf(state);
@@ -217,7 +222,6 @@ void kroThreadPool::work(int member) {
                 break;
             }
         }
-        if (joined)
-            takeChunks(state + kOneMember, member);
+        longest = joined ? takeChunks(state + kOneMember, member) : Clock::duration{0};
     }
 }

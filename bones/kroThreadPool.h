@@ -2,6 +2,7 @@
 #define KRO_THREAD_POOL_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -56,13 +57,17 @@ private:
     using Chunk = void (*)(const void* pF, std::uint32_t chunk, int member);
 
     void runChunks(int threads, std::uint32_t count, Chunk chunk, const void* pF);
-    // Takes and runs chunks of the run that state (an open run's) names, as member; returns
-    // when none is left or another run has begun.
-    void takeChunks(std::uint64_t state, int member);
+    using Clock = std::chrono::steady_clock;
+
+    // Takes and runs chunks of the run that state (an open run's) names, as member, until none
+    // is left or another run has begun; returns the longest that one of them took.
+    Clock::duration takeChunks(std::uint64_t state, int member);
     void work(int member);
-    // Until a run other than seen is open, or the pool stops; returns its state.
-    std::uint64_t awaitRun(std::uint32_t seen);
-    void awaitChunks(std::uint32_t count);
+    // Until a run other than seen is open, or the pool stops; returns its state. longest: the
+    // worker's longest chunk of the run before.
+    std::uint64_t awaitRun(std::uint32_t seen, Clock::duration longest);
+    // Until the run's count of chunks is done; longest: the caller's longest chunk of it.
+    void awaitChunks(std::uint32_t count, Clock::duration longest);
 
     // The run's number in the upper half, then the members it has and the next chunk to take,
     // 16 bits each. The caller makes the number odd while it writes the run's fields below, and
