@@ -29,19 +29,13 @@ std::uint32_t runOf(std::uint64_t state) {
     return static_cast<std::uint32_t>(state >> 32);
 }
 
-std::uint32_t membersOf(std::uint64_t state) {
-    return static_cast<std::uint32_t>(state >> 16) & 0xffffu;
-}
-
 std::uint32_t nextOf(std::uint64_t state) {
-    return static_cast<std::uint32_t>(state) & 0xffffu;
+    return static_cast<std::uint32_t>(state);
 }
 
-std::uint64_t stateOf(std::uint32_t run, std::uint32_t members, std::uint32_t next) {
-    return static_cast<std::uint64_t>(run) << 32 | members << 16 | next;
+std::uint64_t stateOf(std::uint32_t run, std::uint32_t next) {
+    return static_cast<std::uint64_t>(run) << 32 | next;
 }
-
-constexpr std::uint64_t kOneMember = std::uint64_t{1} << 16;
 
 // Tells the core that this is a spin, so that its sibling thread gets the pipeline meanwhile.
 void pause() {
@@ -97,24 +91,37 @@ void wake(std::atomic<std::uint32_t>& word, int count) {
 }
 } // namespace
 
+// On a cache line of its own: the caller reads every sleeping worker's flag at every run.
+struct alignas(64) kroThreadPool::Worker {
+    // Sleeping, the worker waits for this word to change.
+    std::atomic<std::uint32_t> d_wake{0};
+    std::atomic<bool> d_asleep{false};
+    std::thread d_thread;
+};
+
 kroThreadPool::kroThreadPool(int threads) {
     KRO_ASSERT(threads >= 1 && threads <= kMostThreads);
-    d_workers.reserve(static_cast<size_t>(threads - 1));
     for (int member = 1; member < threads; ++member)
-        d_workers.emplace_back([this, member] { work(member); });
+        d_workers.push_back(std::make_unique<Worker>());
+    // Started once every worker exists: a worker only reads its own.
+    for (int member = 1; member < threads; ++member) {
+        Worker& worker = *d_workers[static_cast<size_t>(member - 1)];
+        worker.d_thread = std::thread([this, &worker, member] { work(worker, member); });
+    }
 }
 
 kroThreadPool::~kroThreadPool() {
     d_stop.store(true);
-    d_wake.fetch_add(1);
-    wake(d_wake, INT_MAX);
-    for (std::thread& worker : d_workers)
-        worker.join();
+    for (const std::unique_ptr<Worker>& pWorker : d_workers) {
+        pWorker->d_wake.fetch_add(1);
+        wake(pWorker->d_wake, 1);
+    }
+    for (const std::unique_ptr<Worker>& pWorker : d_workers)
+        pWorker->d_thread.join();
 }
 
 void kroThreadPool::runChunks(int threads, std::uint32_t count, Chunk chunk, const void* pF) {
     KRO_ASSERT(threads >= 1 && threads <= size());
-    KRO_ASSERT(count <= kMostChunks);
     if (threads == 1) {
         for (std::uint32_t i = 0; i < count; ++i)
             chunk(pF, i, 0);
@@ -125,20 +132,23 @@ void kroThreadPool::runChunks(int threads, std::uint32_t count, Chunk chunk, con
     KRO_ASSERT(!busy && "one run at a time");
     // Only the caller changes the run's number.
     const std::uint32_t run = runOf(d_state.load()) + 2;
-    d_state.store(stateOf(run - 1, 0, 0));
+    d_state.store(stateOf(run - 1, 0));
     d_chunk.store(chunk);
     d_pF.store(pF);
     d_count.store(count);
     d_threads.store(threads);
     d_done.store(0);
     d_members.store(0);
-    // The caller is member 0.
-    const std::uint64_t open = stateOf(run, 1, 0);
+    const std::uint64_t open = stateOf(run, 0);
     d_state.store(open);
-    d_wake.fetch_add(1);
-    // As many as the run can use; any others that wake go back to sleep.
-    if (d_asleep.load() > 0)
-        wake(d_wake, threads - 1);
+    // Only the members the run may use are woken; the others sleep on.
+    for (int member = 1; member < threads; ++member) {
+        Worker& worker = *d_workers[static_cast<size_t>(member - 1)];
+        if (worker.d_asleep.load()) {
+            worker.d_wake.fetch_add(1);
+            wake(worker.d_wake, 1);
+        }
+    }
     awaitChunks(count, takeChunks(open, 0));
     d_running.store(false);
 }
@@ -152,7 +162,8 @@ kroThreadPool::Clock::duration kroThreadPool::takeChunks(std::uint64_t state, in
         const Chunk chunk = d_chunk.load();
         const void* pF = d_pF.load();
         const std::uint32_t count = d_count.load();
-        if (runOf(state) != run || nextOf(state) >= count)
+        const int threads = d_threads.load();
+        if (runOf(state) != run || member >= threads || nextOf(state) >= count)
             return longest;
         if (!d_state.compare_exchange_weak(state, state + 1))
             continue;
@@ -178,7 +189,7 @@ void kroThreadPool::awaitChunks(std::uint32_t count, Clock::duration longest) {
     d_callerAsleep.store(false);
 }
 
-std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen, Clock::duration longest) {
+std::uint64_t kroThreadPool::awaitRun(Worker& worker, std::uint32_t seen, Clock::duration longest) {
     std::uint64_t state = 0;
     const auto ready = [&] {
         state = d_state.load();
@@ -187,41 +198,27 @@ std::uint64_t kroThreadPool::awaitRun(std::uint32_t seen, Clock::duration longes
     };
     if (spinUntil(longest + kSpinFor, ready))
         return state;
-    d_asleep.fetch_add(1);
+    worker.d_asleep.store(true);
     for (;;) {
         // Read before the state is looked at: a run begun after that look changes the word, and
         // the sleep then returns at once.
-        const std::uint32_t word = d_wake.load();
+        const std::uint32_t word = worker.d_wake.load();
         if (ready())
             break;
-        sleepWhile(d_wake, word);
+        sleepWhile(worker.d_wake, word);
     }
-    d_asleep.fetch_sub(1);
+    worker.d_asleep.store(false);
     return state;
 }
 
-void kroThreadPool::work(int member) {
+void kroThreadPool::work(Worker& worker, int member) {
     std::uint32_t seen = 0;
     Clock::duration longest{0};
     for (;;) {
-        std::uint64_t state = awaitRun(seen, longest);
+        const std::uint64_t state = awaitRun(worker, seen, longest);
         if (d_stop.load())
             return;
-        const std::uint32_t run = runOf(state);
-        seen = run;
-        // A place in the run, if it has one free and chunks left; the fields are those of the
-        // run when the exchange succeeds.
-        bool joined = false;
-        for (;;) {
-            const std::uint32_t threads = static_cast<std::uint32_t>(d_threads.load());
-            const std::uint32_t count = d_count.load();
-            if (runOf(state) != run || membersOf(state) >= threads || nextOf(state) >= count)
-                break;
-            if (d_state.compare_exchange_weak(state, state + kOneMember)) {
-                joined = true;
-                break;
-            }
-        }
-        longest = joined ? takeChunks(state + kOneMember, member) : Clock::duration{0};
+        seen = runOf(state);
+        longest = takeChunks(state, member);
     }
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -61,7 +60,8 @@ TEST(kroThreadPool, RunsEveryChunkOnceOnAMemberOfTheRun) {
     const Case cases[] = {{1, 0}, {1, 7}, {2, 1}, {4, 0}, {4, 3}, {4, 4}, {3, 101}, {6, 6 * 9 + 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " chunks");
-        Tally tally(c.count, pool.size());
+        // Members past the run's threads count as outside it.
+        Tally tally(c.count, c.threads);
         pool.run(c.threads, c.count,
                  [&](std::uint32_t chunk, int member) { tally.chunk(chunk, member); });
         expectEveryChunkOnce(tally);
@@ -98,21 +98,14 @@ TEST(kroThreadPool, RunsInARowNeverMixTheirChunks) {
         const std::uint32_t count = static_cast<std::uint32_t>(run * 7 % kMostChunks);
         const int threads = 1 + run % pool.size();
         current.store(run);
-        std::atomic<std::uint32_t> members{0};
         pool.run(threads, count, [&, run](std::uint32_t chunk, int member) {
-            if (current.load() != run || chunk >= count || member < 0 || member >= pool.size()) {
+            if (current.load() != run || chunk >= count || member < 0 || member >= threads) {
                 strays.fetch_add(1);
                 return;
             }
             hits[chunk].fetch_add(1);
-            members.fetch_or(1u << member);
         });
         current.store(-1);
-        if (std::bitset<32>(members.load()).count() > static_cast<size_t>(threads)) {
-            ADD_FAILURE() << "run " << run << " of " << threads << " threads had members "
-                          << std::bitset<32>(members.load());
-            return;
-        }
         for (std::uint32_t i = 0; i < kMostChunks; ++i) {
             const int expected = i < count ? 1 : 0;
             if (hits[i].exchange(0) != expected) {
@@ -161,16 +154,18 @@ Meeting meetInChunks(kroThreadPool& pool, int threads) {
 
 } // namespace
 
-// The run needs the caller and as many workers as it may use at once.
+// The run needs the caller and every worker it may use at once.
 TEST(kroThreadPool, TheCallerAndTheWorkersShareARun) {
     kroThreadPool pool(4);
     for (int threads : {2, 4, 3}) {
         SCOPED_TRACE(::testing::Message() << threads << " threads");
         const Meeting meeting = meetInChunks(pool, threads);
         EXPECT_EQ(meeting.arrived, threads);
-        ASSERT_EQ(meeting.members.size(), static_cast<size_t>(threads));
-        EXPECT_EQ(meeting.members.count(0), 1u);
-        EXPECT_LT(*meeting.members.rbegin(), pool.size());
+        std::set<int> expected;
+        for (int m = 0; m < threads; ++m)
+            expected.insert(m);
+        EXPECT_EQ(meeting.members, expected);
+        ASSERT_FALSE(meeting.threads.empty());
         EXPECT_TRUE(pthread_equal(meeting.threads[0], pthread_self())) << "member 0 is the caller";
         EXPECT_EQ(pool.lastMembers(), threads);
     }
@@ -261,24 +256,15 @@ TEST(kroThreadPool, StopsItsWorkersWhetherTheyHaveRunOrNot) {
     }
 }
 
-TEST(kroThreadPoolDeathTest, ARunOfNoThreadOrMoreThanThePoolHasOrTooManyChunksStopsTheProgram) {
-    struct Case {
-        int threads;
-        std::uint32_t count;
-        const char* message;
-    };
-    const Case cases[] = {{0, 5, "threads >= 1 && threads <= size\\(\\)"},
-                          {-1, 5, "threads >= 1 && threads <= size\\(\\)"},
-                          {4, 5, "threads >= 1 && threads <= size\\(\\)"},
-                          {2, kroThreadPool::kMostChunks + 1, "count <= kMostChunks"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " chunks");
+TEST(kroThreadPoolDeathTest, ARunOfNoThreadOrMoreThanThePoolHasStopsTheProgram) {
+    for (int threads : {0, -1, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
         // The pool is made in the child: the test program forks with no thread of its own.
         EXPECT_DEATH(
             {
                 kroThreadPool pool(3);
-                pool.run(c.threads, c.count, [](std::uint32_t, int) {});
+                pool.run(threads, 5, [](std::uint32_t, int) {});
             },
-            c.message);
+            "threads >= 1 && threads <= size\\(\\)");
     }
 }
