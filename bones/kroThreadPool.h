@@ -54,10 +54,10 @@ public:
 
 private:
     using Chunk = void (*)(const void* pF, std::uint32_t chunk, int member);
+    using Clock = std::chrono::steady_clock;
     struct Worker;
 
     void runChunks(int threads, std::uint32_t count, Chunk chunk, const void* pF);
-    using Clock = std::chrono::steady_clock;
 
     // Takes and runs chunks of the run that state (an open run's) names, as member, until none
     // is left or another run has begun; returns the longest that one of them took.
