@@ -1,17 +1,24 @@
 #include "bench/kroSkinReference.h"
 #include "bones/kroBoneSystem.h"
+#include "bones/kroFreeCores.h"
 #include "bones/kroSkinTable.h"
 #include "bones/kroTentacle.h"
+#include "bones/kroThreadPool.h"
 #include "demo/kroPreset.h"
 #include "math/kroPoint3D.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -186,6 +193,115 @@ void growingArguments(benchmark::internal::Benchmark* pBenchmark) {
 BENCHMARK(BM_SkinGrowing)
     ->Apply(growingArguments)
     ->ArgNames({"sides", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Other work on the machine: processes that spin until they are stopped, at the benchmark's own
+// priority and on whatever cores the system gives them, as a build beside the demo would. Not
+// threads of the benchmark: skinning tells its own CPU time from other processes'.
+class Competitors {
+public:
+    explicit Competitors(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                // Only a spin: nothing of the parent's state is touched after the fork.
+                for (volatile unsigned long turns = 0;; turns = turns + 1) {
+                }
+            }
+            if (pid > 0)
+                d_pids.push_back(pid);
+        }
+    }
+    ~Competitors() {
+        for (pid_t pid : d_pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Competitors(const Competitors&) = delete;
+    Competitors& operator=(const Competitors&) = delete;
+    int count() const { return static_cast<int>(d_pids.size()); }
+
+private:
+    std::vector<pid_t> d_pids;
+};
+
+// One thread's time per skinning over a stretch of about the given length.
+double oneThreadSeconds(kroBoneSystem& mesh, std::vector<float>& positions,
+                        std::vector<float>& normals, double stretch) {
+    const int threads = mesh.getSkinThreads();
+    mesh.setSkinThreads(1);
+    const double start = secondsNow(false);
+    long skins = 0;
+    double now = start;
+    for (; now - start < stretch; now = secondsNow(false), ++skins) {
+        mesh.skin(positions, normals);
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::ClobberMemory();
+    }
+    mesh.setSkinThreads(threads);
+    return (now - start) / static_cast<double>(skins);
+}
+
+// 269 576 vertices (the fifth preset's bones with 1 024 sides) on the second argument's number
+// of threads (0: as many as skinning chooses by itself), with the first argument's number of
+// competitors spinning beside it; nothing pinned, every row on the wall clock. x_one_thread is
+// the row's time over one thread's, skinned for 0.3 s just before the row's own frames and 0.1 s
+// just after, with the same competitors; members is the mean number of threads that took part
+// in a frame, those that came in time, of at most threads (and, chosen by itself, at most the
+// free_cores skinning saw at the end).
+void BM_SkinLoaded(benchmark::State& state) {
+    const Competitors competitors(static_cast<int>(state.range(0)));
+    if (competitors.count() != state.range(0)) {
+        state.SkipWithError("could not start the competitors");
+        return;
+    }
+    kroPreset grown = kroPresets[4];
+    grown.d_sides = 1024;
+    const std::unique_ptr<kroTentacle> pMesh = makeWaving(grown);
+    pMesh->setSkinThreads(static_cast<int>(state.range(1)));
+    const int threads = pMesh->skinThreads();
+    std::vector<float> positions;
+    std::vector<float> normals;
+    pMesh->skin(positions, normals);
+    // Long enough for skinning's estimate of the free cores to see the competitors.
+    const double oneBefore = oneThreadSeconds(*pMesh, positions, normals, 0.3);
+    double members = 0.0;
+    const double start = secondsNow(false);
+    for (auto _ : state) {
+        pMesh->skin(positions, normals);
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(normals.data());
+        benchmark::ClobberMemory();
+        members += kroSkinTable::lastThreads();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double skinSeconds = (secondsNow(false) - start) / iterations;
+    const double oneThread = 0.5 * (oneBefore + oneThreadSeconds(*pMesh, positions, normals, 0.1));
+    state.counters["threads"] = threads;
+    state.counters["free_cores"] = kroFreeCores::process().at(kroFreeCores::Clock::now());
+    state.counters["members"] = members / iterations;
+    state.counters["skin_seconds"] = skinSeconds;
+    state.counters["one_thread_seconds"] = oneThread;
+    state.counters["x_one_thread"] = skinSeconds / oneThread;
+    report(state, *pMesh);
+}
+void loadedArguments(benchmark::internal::Benchmark* pBenchmark) {
+    std::vector<long> threads = {1, 2, 4, 8};
+    const long all = kroSkinTable::threadCap();
+    threads.erase(std::remove_if(threads.begin(), threads.end(), [&](long t) { return t >= all; }),
+                  threads.end());
+    threads.push_back(all);
+    threads.push_back(0);
+    for (long competitors : {0, 1, 2, 4}) {
+        for (long t : threads)
+            pBenchmark->Args({competitors, t});
+    }
+}
+BENCHMARK(BM_SkinLoaded)
+    ->Apply(loadedArguments)
+    ->ArgNames({"competitors", "threads"})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 } // namespace

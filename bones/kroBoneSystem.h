@@ -99,11 +99,13 @@ public:
     void updateBindings();
 
     // The number of threads skinning may use: 0 (the default) chooses by itself, one thread
-    // for every 8 192 vertices (so one for fewer than 16 384) up to all OpenMP threads; n uses
+    // for every 8 192 vertices (so one for fewer than 16 384) up to every core the process may
+    // run on, and no more than the cores other processes leave free now (kroFreeCores); n uses
     // n threads. TARVIK_THREADS=n in the environment caps either (1: one thread).
     void setSkinThreads(int threads) { d_skinThreads = threads < 0 ? 0 : threads; }
     int getSkinThreads() const { return d_skinThreads; }
-    // The number of threads the next skin uses.
+    // The most threads the next skin uses: chosen by itself, it takes fewer where cores are
+    // busy.
     int skinThreads() const;
 
     // Each vertex's share of bone index: the weights of its links to that bone over the sum of

@@ -1,5 +1,6 @@
 #include "bones/kroBoneSystem.h"
 
+#include "bones/kroFreeCores.h"
 #include "bones/kroSkinTable.h"
 #include "math/kroAssert.h"
 
@@ -19,8 +20,13 @@ void kroBoneSystem::skin(std::vector<float>& positions, std::vector<float>& norm
     KRO_ASSERT(table.vertexCount() == d_vertices.size() && table.boneCount() == d_bones.size());
     positions.resize(4 * d_vertices.size());
     normals.resize(4 * d_vertices.size());
-    table.skin(d_bones, kroSkinMethod::kLinearBlend, positions.data(), normals.data(),
-               skinThreads());
+    int threads = skinThreads();
+    // Chosen by itself, skinning takes no more threads than there are cores free now: on a
+    // busy machine one thread more than that would have its core taken in the middle of its
+    // work now and then, and the frame would wait for it.
+    if (d_skinThreads == 0 && threads > 1)
+        threads = std::min(threads, kroFreeCores::process().at(kroFreeCores::Clock::now()));
+    table.skin(d_bones, kroSkinMethod::kLinearBlend, positions.data(), normals.data(), threads);
 }
 
 void kroBoneSystem::skin(std::vector<kroPoint3D>& positions,

@@ -1,15 +1,16 @@
 #include "bones/kroSkinTable.h"
 
+#include "bones/kroFreeCores.h"
 #include "bones/kroMeshFaces.h"
 #include "bones/kroSkinKernels.h"
 #include "bones/kroSkinPolicies.h"
 #include "bones/kroSkinSets.h"
+#include "bones/kroThreadPool.h"
 
 #include "math/kroAssert.h"
 #include "math/kroQuat.h"
 
 #include <GL/gl.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,53 +33,34 @@ std::uint32_t pieces(std::size_t count) {
     return static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
 }
 
-// Where the threads of a frame are started and wait for each other: here and in
-// kroSkinTable::Share alone.
-//
-// Calls body(parallel, thread) on threads threads at once, thread numbered from 0, parallel
-// whether there are several. On one thread it is a plain call: entering a parallel region,
-// even of one thread, allocates the thread team.
-template <class Body>
-void onThreads(int threads, const Body& body) {
-    if (threads > 1) {
-#pragma omp parallel num_threads(threads)
-        body(true, omp_get_thread_num());
-    } else {
-        body(false, 0);
-    }
-}
+// The threads that took part in the last skin, for kroSkinTable::lastThreads.
+std::atomic<int> g_lastThreads{0};
 } // namespace
 
-// Calls f(i) for i in [0, count) of a step. Run by every thread of onThreads (parallel), the
-// threads share the calls out and wait for each other at the end. They take them one at a time
-// as they come for them, from the step's own counter, rather than a fixed share each: on a
-// machine busy with other work a thread may lose its core for milliseconds, and the others then
-// do its share instead of waiting for it to do it. Not OpenMP's dynamic loop: LLVM's runtime
-// allocates in it at every turn (and GCC's outside a parallel region). On one thread it is a
-// plain loop.
+// Where the threads of a frame share out its work and wait for it: here alone.
+//
+// Calls f(piece, member) for every piece in [0, count) of a step on at most d_threads threads,
+// and returns when all are done. The process's pool shares them out as the threads come for
+// them (see kroThreadPool): on a machine busy with other work a thread may lose its core for
+// milliseconds, and the others then do its share instead of waiting for it. member is the
+// thread's number there, from 0 to d_threads - 1, so that it can keep a window of its own. On
+// one thread it is a plain loop, and the pool is never started: no preset of the demo needs it.
 struct kroSkinTable::Share {
-    // Steps of a frame that share out their work.
-    static constexpr int kSteps = 5;
-    bool d_parallel;
-    // The frame's counters of the pieces taken, one a step, shared by the threads.
-    std::atomic<std::ptrdiff_t>* d_next;
-    // The thread's own step.
-    int d_step = 0;
+    int d_threads;
 
-    // Each thread goes through the same steps in the same order, so that the step's number
-    // picks the same counter on every thread.
     template <class F>
-    void operator()(std::ptrdiff_t count, const F& f) {
-        KRO_ASSERT(d_step < kSteps);
-        std::atomic<std::ptrdiff_t>& next = d_next[d_step++];
-        if (d_parallel) {
-            for (std::ptrdiff_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-                 i = next.fetch_add(1, std::memory_order_relaxed))
-                f(i);
-#pragma omp barrier
+    void operator()(std::ptrdiff_t count, const F& f) const {
+        if (d_threads > 1) {
+            kroThreadPool& pool = threadPool();
+            pool.run(d_threads, static_cast<std::uint32_t>(count),
+                     [&](std::uint32_t piece, int member) {
+                         f(static_cast<std::ptrdiff_t>(piece), member);
+                     });
+            g_lastThreads.store(pool.lastMembers(), std::memory_order_relaxed);
         } else {
             for (std::ptrdiff_t i = 0; i < count; ++i)
-                f(i);
+                f(i, 0);
+            g_lastThreads.store(1, std::memory_order_relaxed);
         }
     }
 };
@@ -174,10 +156,20 @@ kroSkinTable::Simd kroSkinTable::useSimd(Simd simd) {
     return simd;
 }
 
+int kroSkinTable::lastThreads() {
+    return g_lastThreads.load(std::memory_order_relaxed);
+}
+
+kroThreadPool& kroSkinTable::threadPool() {
+    // Started on first use: a program that skins on one thread has no thread more.
+    static kroThreadPool pool(threadCap());
+    return pool;
+}
+
 int kroSkinTable::threadCap() {
     static const int cap = [] {
         const char* pText = std::getenv("TARVIK_THREADS");
-        const int fallback = std::max(1, omp_get_max_threads());
+        const int fallback = kroFreeCores::processCores();
         if (pText && *pText != '\0') {
             char* pEnd = nullptr;
             errno = 0;
@@ -535,19 +527,14 @@ void kroSkinTable::skinPosed(const Kernels& k, float* pPositions, float* pNormal
     }
     // Any other mesh: every piece of work is one run, block of strips or range of vertices,
     // the same whatever the number of threads, so each vertex is computed by one thread and
-    // always the same way. A step that reads what the step before wrote waits for it at the
-    // end of its loop.
-    std::atomic<std::ptrdiff_t> next[Share::kSteps];
-    for (std::atomic<std::ptrdiff_t>& counter : next)
-        counter.store(0, std::memory_order_relaxed);
-    onThreads(threads, [&](bool parallel, int) {
-        Share share{parallel, next};
-        skinRuns(k, f, share);
-        faces(k, f, share);
-        sums(k, f, share);
-        joinSeams(f, share);
-        normalise(k, f, share);
-    });
+    // always the same way. A step that reads what the step before wrote waits for its pieces
+    // to be done.
+    const Share share{threads};
+    skinRuns(k, f, share);
+    faces(k, f, share);
+    sums(k, f, share);
+    joinSeams(f, share);
+    normalise(k, f, share);
 }
 
 kroSkinKernels::Frame kroSkinTable::frame(float* pPositions, float* pNormals, int threads) const {
@@ -595,52 +582,49 @@ void kroSkinTable::skinChunks(const Kernels& k, const Frame& f, int threads) con
                                d_rings / (kChunksPerThread * static_cast<std::uint32_t>(threads)))
                     : d_rings;
     const std::ptrdiff_t chunkCount = (d_rings + chunkRings - 1) / chunkRings;
-    std::atomic<std::ptrdiff_t> next{0};
-    onThreads(threads, [&](bool parallel, int thread) {
+    const Share share{threads};
+    share(chunkCount, [&](std::ptrdiff_t chunk, int member) {
         kroSkinKernels::Window pair[2];
-        windows(thread, pair);
-        Share share{parallel, &next};
-        share(chunkCount, [&](std::ptrdiff_t chunk) {
-            const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
-            k.d_tubeChunk(f, pair, g0, std::min(d_rings, g0 + chunkRings));
-        });
+        windows(member, pair);
+        const std::uint32_t g0 = static_cast<std::uint32_t>(chunk) * chunkRings;
+        k.d_tubeChunk(f, pair, g0, std::min(d_rings, g0 + chunkRings));
     });
 }
 
-void kroSkinTable::skinRuns(const Kernels& k, const Frame& f, Share& share) const {
+void kroSkinTable::skinRuns(const Kernels& k, const Frame& f, const Share& share) const {
     share(static_cast<std::ptrdiff_t>(d_runs.size()),
-          [&](std::ptrdiff_t r) { k.d_skinRun(f, static_cast<size_t>(r)); });
+          [&](std::ptrdiff_t r, int) { k.d_skinRun(f, static_cast<size_t>(r)); });
 }
 
-void kroSkinTable::faces(const Kernels& k, const Frame& f, Share& share) const {
+void kroSkinTable::faces(const Kernels& k, const Frame& f, const Share& share) const {
     if (d_tube) {
         // In blocks of strips of about a piece's worth of vertices: a thread writes many cache
         // lines of them in a row, not one strip here and another there.
         const std::uint32_t ringsPerBlock = std::max(1u, kPiece / d_ringSize);
-        share((d_rings + ringsPerBlock - 1) / ringsPerBlock, [&](std::ptrdiff_t block) {
+        share((d_rings + ringsPerBlock - 1) / ringsPerBlock, [&](std::ptrdiff_t block, int) {
             const std::uint32_t first = static_cast<std::uint32_t>(block) * ringsPerBlock;
             k.d_tubeFaces(f, first, std::min(d_rings, first + ringsPerBlock));
         });
     } else {
-        share(pieces(d_faces.size()), [&](std::ptrdiff_t piece) {
+        share(pieces(d_faces.size()), [&](std::ptrdiff_t piece, int) {
             const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
             k.d_meshFaces(f, first, std::min(f.d_meshFaceCount, first + kPiece));
         });
     }
 }
 
-void kroSkinTable::sums(const Kernels& k, const Frame& f, Share& share) const {
+void kroSkinTable::sums(const Kernels& k, const Frame& f, const Share& share) const {
     const auto sumsOf = d_tube ? k.d_tubeSums : k.d_meshSums;
-    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece) {
+    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece, int) {
         const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
         sumsOf(f, first, std::min(f.d_vertexCount, first + kPiece));
     });
 }
 
 // The two vertices of a seam are one point of the surface: both get the faces of both.
-void kroSkinTable::joinSeams(const Frame& f, Share& share) const {
+void kroSkinTable::joinSeams(const Frame& f, const Share& share) const {
     const std::uint32_t seamCount = static_cast<std::uint32_t>(d_seams.size());
-    share(pieces(d_seams.size()), [&](std::ptrdiff_t piece) {
+    share(pieces(d_seams.size()), [&](std::ptrdiff_t piece, int) {
         const std::uint32_t end =
             std::min(seamCount, (static_cast<std::uint32_t>(piece) + 1) * kPiece);
         for (std::uint32_t s = static_cast<std::uint32_t>(piece) * kPiece; s < end; ++s) {
@@ -654,8 +638,8 @@ void kroSkinTable::joinSeams(const Frame& f, Share& share) const {
     });
 }
 
-void kroSkinTable::normalise(const Kernels& k, const Frame& f, Share& share) const {
-    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece) {
+void kroSkinTable::normalise(const Kernels& k, const Frame& f, const Share& share) const {
+    share(pieces(d_vertexCount), [&](std::ptrdiff_t piece, int) {
         const std::uint32_t first = static_cast<std::uint32_t>(piece) * kPiece;
         k.d_normalise(f, first, std::min(f.d_vertexCount, first + kPiece));
     });

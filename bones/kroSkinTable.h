@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class kroThreadPool;
+
 // What skinning needs from a bone system's bindings, worked out once when they change, and the
 // working storage of a frame. Per frame only the bone transforms and the vertex work remain.
 //
@@ -82,9 +84,14 @@ public:
     // store through the caches, where their reads overlap.
     static constexpr size_t kStreamFrom = 65536;
     // The threads skinning may use: TARVIK_THREADS from the environment when it is a number
-    // from 1 to 4096, otherwise OpenMP's default; read once. Any other value but an empty one
-    // is named in a warning on standard error, once.
+    // from 1 to 4096, otherwise the cores the process may run on; read once. Any other value
+    // but an empty one is named in a warning on standard error, once.
     static int threadCap();
+    // The threads that skin on several: threadCap() of them, the caller one of them, started
+    // on first use (see kroThreadPool).
+    static kroThreadPool& threadPool();
+    // The threads that took part in the last skin of any table: those that came in time.
+    static int lastThreads();
 
     // A kernel set: its row of the table of kernel sets (bones/kroSkinSets.h). Every set
     // gives the same bits.
@@ -138,11 +145,11 @@ private:
     // A tube whose seams lie within rings: every step at once, chunk of rings by chunk.
     void skinChunks(const Kernels& k, const Frame& f, int threads) const;
     // Any other mesh: step after step, each shared among the threads.
-    void skinRuns(const Kernels& k, const Frame& f, Share& share) const;
-    void faces(const Kernels& k, const Frame& f, Share& share) const;
-    void sums(const Kernels& k, const Frame& f, Share& share) const;
-    void joinSeams(const Frame& f, Share& share) const;
-    void normalise(const Kernels& k, const Frame& f, Share& share) const;
+    void skinRuns(const Kernels& k, const Frame& f, const Share& share) const;
+    void faces(const Kernels& k, const Frame& f, const Share& share) const;
+    void sums(const Kernels& k, const Frame& f, const Share& share) const;
+    void joinSeams(const Frame& f, const Share& share) const;
+    void normalise(const Kernels& k, const Frame& f, const Share& share) const;
 
     size_t d_vertexCount = 0;
     size_t d_boneCount = 0;

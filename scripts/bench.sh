@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them on a virtual display, family by family: the
-# one-thread families pinned to the last core, the thread scaling on every core; five repetitions
-# of each benchmark in random order. Shows each run as it starts (scripts/benchProgress.awk) and
-# each family as it finishes with its medians, and ends with the tables of the README and
+# one-thread families pinned to the last core, the thread scaling (also beside competitors that
+# the benchmark starts itself) on every core; five repetitions of each benchmark in random order.
+# Shows each run as it starts (scripts/benchProgress.awk) and each family as it finishes with its
+# medians, and ends with the tables of the README and
 # docs/performance.md (scripts/benchTables.py). Installs what is missing.
 # Usage: scripts/bench.sh [Google Benchmark options...], e.g. --benchmark_min_time=0.01
 set -euo pipefail
@@ -63,6 +64,7 @@ family skin yes '^BM_Skin(Reference)?/preset' "Skinning per preset"
 family growing yes '^BM_SkinReferenceGrowing|^BM_SkinGrowing/sides:[0-9]+/threads:1/' \
     "Growing meshes, one thread"
 family threads no '^BM_SkinGrowing/sides:(64|256|1024)/' "Thread scaling"
+family load no '^BM_SkinLoaded/' "Threads beside spinning competitors"
 family drawing yes '^BM_(Render|DemoFrame)' "Drawing and whole frames"
 
 echo

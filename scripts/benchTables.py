@@ -3,7 +3,7 @@
 
 benchTables.py DIRECTORY        the tables of the README and docs/performance.md, from the
                                 files scripts/bench.sh writes there (skin, growing, threads,
-                                drawing .json); a file that is missing leaves its table out
+                                load, drawing .json); a file that is missing leaves its table out
 benchTables.py --medians FILE   one short line per benchmark of one file
 """
 
@@ -155,6 +155,33 @@ def thread_table(rows):
     return "Thread scaling, wall-clock time, not pinned:\n\n" + table(header, lines)
 
 
+def load_table(rows):
+    """Each number of competitors a line: each row's time over one thread's in the same row, and
+    the threads that took part in a frame (threads:0 is the count skinning chooses by itself)."""
+    by_competitors = {}
+    for family, arguments, row in rows:
+        if family == "BM_SkinLoaded":
+            by_competitors.setdefault(arguments["competitors"], {})[arguments["threads"]] = row
+    threads = sorted({t for runs in by_competitors.values() for t in runs}, key=lambda t: t or 1e9)
+    header = ["Competitors", "1 thread"] + [
+        "automatic" if t == 0 else f"{t} threads" for t in threads if t != 1]
+    lines = []
+    for competitors in sorted(by_competitors):
+        runs = by_competitors[competitors]
+        line = [str(competitors)]
+        for t in threads:
+            row = runs.get(t)
+            if row is None:
+                line.append("—")
+            elif t == 1:
+                line.append(duration(skin_seconds(row)))
+            else:
+                line.append(f"{row['x_one_thread']:.2f} ({row['members']:.1f})")
+        lines.append(line)
+    return ("Beside competitors, 269 576 vertices, wall-clock time: one thread's, and each count's "
+            "time over it (threads that took part):\n\n" + table(header, lines))
+
+
 def drawing_table(rows):
     lines = []
     for family, arguments, row in rows:
@@ -176,7 +203,7 @@ def main(arguments):
         return 2
     directory = arguments[0]
     tables = [("skin", skin_table), ("growing", growing_table), ("threads", thread_table),
-              ("drawing", drawing_table)]
+              ("load", load_table), ("drawing", drawing_table)]
     shown = []
     for name, make in tables:
         path = os.path.join(directory, name + ".json")

@@ -37,7 +37,7 @@ grep -q 'B-spline' <<< "$(field Description)" || fail "the Description has no lo
 # dpkg-shlibdeps names the program's libraries' packages, with their versions. (GLUT's package
 # is named after its library's version: libglut3.12 on Debian 12.)
 depends=$(field Depends)
-for library in 'libc6' 'libstdc\+\+6' 'libglut[0-9.]*' 'libpng16-16' 'libx11-6' 'libgomp1' \
+for library in 'libc6' 'libstdc\+\+6' 'libglut[0-9.]*' 'libpng16-16' 'libx11-6' \
         'libtinygltf2d'; do
     grep -Eq "(^|, )$library( \(|,|$)" <<< "$depends" || fail "Depends lacks $library: $depends"
 done

@@ -36,8 +36,6 @@ TEST_PACKAGES=("${DEMO_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev 
                xdotool clang libclang-rt-14-dev)
 # The end-to-end tests' window recorder is an X client of its own (Xlib and Composite).
 TEST_PACKAGES+=(libx11-dev libxcomposite-dev)
-# The fuzzing build compiles the bone library with clang, whose OpenMP runtime is LLVM's.
-TEST_PACKAGES+=(libomp-dev)
 # The installation test validates the desktop entry; the manual page's test renders it with groff.
 TEST_PACKAGES+=(desktop-file-utils groff-base)
 # Building the Debian package: CPack finds the program's libraries' packages with dpkg-shlibdeps
@@ -49,7 +47,7 @@ PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file desktop-file-utils)
 ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user-static binfmt-support
                 libpng-dev:arm64 libx11-dev:arm64 freeglut3-dev:arm64 libglu1-mesa-dev:arm64
                 libgl1-mesa-dri:arm64 libimgui-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-                libbenchmark-dev:arm64 libxcomposite-dev:arm64 libgomp1:arm64
+                libbenchmark-dev:arm64 libxcomposite-dev:arm64
                 libtinygltf-dev:arm64)
 
 # Lets apt install arm64 packages beside the machine's own; the package lists are fetched again

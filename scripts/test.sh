@@ -29,7 +29,7 @@ cmake --build build/werror -j "$jobs"
 "${xvfb[@]}" ctest --test-dir build/werror --output-on-failure -j "$jobs"
 # The skinning tests again as on a machine of 64 cores: the thread cap then exceeds what any
 # fixed test mesh gives work for.
-TARVIK_THREADS=64 OMP_NUM_THREADS=64 "${xvfb[@]}" ctest --test-dir build/werror \
+TARVIK_THREADS=64 "${xvfb[@]}" ctest --test-dir build/werror \
     --output-on-failure -j "$jobs" -R '^kroSkin'
 skipped_kernel_sets build/werror
 
@@ -57,9 +57,9 @@ cmake --build build/arm64 -j "$jobs"
 skipped_kernel_sets build/arm64
 
 echo "== Build with clang, AddressSanitizer and UndefinedBehaviorSanitizer and test"
-# clang's stage: every target built with the other compiler (and its OpenMP runtime) and every
-# test passed under the sanitizers; one build for both, as a second clang build would cost more
-# than the whole suite's run.
+# clang's stage: every target built with the other compiler and every test passed under the
+# sanitizers; one build for both, as a second clang build would cost more than the whole suite's
+# run.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON \
     -DTARVIK_BUILD_TESTS=ON -DTARVIK_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$sanitize" \

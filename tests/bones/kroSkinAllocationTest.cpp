@@ -1,4 +1,5 @@
 #include "bones/kroBoneSystem.h"
+#include "bones/kroFreeCores.h"
 #include "bones/kroTentacle.h"
 #include "demo/kroPreset.h"
 #include "math/kroPoint3D.h"
@@ -80,7 +81,8 @@ TEST(kroSkinAllocation, SkinningAFrameAllocatesNothing) {
     kroPreset grown = kroPresets[4];
     grown.d_sides = 256;
     for (const kroPreset& preset : {kroPresets[4], grown}) {
-        for (int threads : {1, 4}) {
+        // 0: as many as skinning chooses, no more than the cores free now.
+        for (int threads : {1, 4, 0}) {
             SCOPED_TRACE(::testing::Message()
                          << preset.vertexCount() << " vertices, " << threads << " threads");
             const std::unique_ptr<kroTentacle> pTentacle = preset.build(nullptr);
@@ -102,6 +104,17 @@ TEST(kroSkinAllocation, ReshapingTheSameTopologyAllocatesNothing) {
     pTentacle->setParameters(2.0f, 10.0f, 0.5f, 0.5f);
     const long before = g_allocations.load();
     pTentacle->setParameters(1.0f, 20.0f, 0.8f, 0.9f);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+// The estimate of the free cores is refreshed within frames, from the kernel's figures.
+TEST(kroSkinAllocation, EstimatingTheFreeCoresAllocatesNothing) {
+    kroFreeCores cores(4, 8);
+    const kroFreeCores::Clock::time_point start = kroFreeCores::Clock::now();
+    cores.at(start);
+    const long before = g_allocations.load();
+    for (int refresh = 1; refresh <= 3; ++refresh)
+        cores.at(start + refresh * kroFreeCores::kInterval);
     EXPECT_EQ(g_allocations.load() - before, 0);
 }
 
