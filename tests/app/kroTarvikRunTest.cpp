@@ -1236,7 +1236,7 @@ TEST_F(TarvikRun, AScreenThatTheDisplayDoesNotHaveEndsWithStatusOneAndOneLine) {
 }
 
 TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
-    // Only freeglut's "failed to open display ''" was said.
+    // freeglut alone says only "failed to open display ''", which tells no way out.
     struct Case {
         const char* d_name;
         std::string d_display;
@@ -1383,8 +1383,8 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
 // object's from the bottom: unless the frame is drawn top-down there, the textured tentacle
 // differs by a level here and there.
 TEST_F(TarvikRun, AWindowTooTallForTheOffScreenFrameIsRefusedForAScreenshotAndRunsWithout) {
-    // Its spare rows made the frame taller than a renderbuffer may be: a false "no off-screen
-    // framebuffer" followed, and the picture was read from a window mostly off the screen.
+    // The frame's spare rows can make it taller than a renderbuffer may be: the program would
+    // then warn of no off-screen framebuffer and read a window that is mostly off the screen.
     kroTempDirectory directory;
     const std::string shot = (directory.path() / "tall.png").string();
     struct Case {
@@ -1465,7 +1465,8 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
          "tarvik: cannot write /dev/stdout: No space left on device\n"},
         {"help", "exec " + tarvik + " --help > /dev/full",
          "tarvik: cannot write the standard output: No space left on device\n"},
-        // The X connection took descriptor 1: the picture went into it and the program hung.
+        // Left closed, descriptor 1 goes to the X connection: the picture would go into it and
+        // the program hang.
         {"closed", "exec " + tarvik + " --frames 2 --screenshot - >&-",
          "tarvik: cannot write -: Bad file descriptor\n"},
     };
@@ -1479,7 +1480,8 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
 }
 
 TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
-    // The X connection took descriptor 2: the warning went into it and the program hung.
+    // Left closed, descriptor 2 goes to the X connection: a warning would go into it and the
+    // program hang.
     kroTempDirectory directory;
     const std::string shot = (directory.path() / "shot.png").string();
     kroChildProcess shell({"sh", "-c",
@@ -1492,8 +1494,8 @@ TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
 }
 
 TEST_F(TarvikRun, APipeClosedByItsReaderEndsTheRunAsSigpipeDoesWithoutAWord) {
-    // It said "cannot write -: Broken pipe" and ended with status 1; a program in a pipeline
-    // ends silently, killed by SIGPIPE (status 141 in the shell).
+    // Not "cannot write -: Broken pipe" and status 1: a program in a pipeline ends silently,
+    // killed by SIGPIPE (status 141 in the shell).
     kroTempDirectory directory;
     const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
     // The FIFO is opened for reading and writing, then for writing, then the first is closed:
