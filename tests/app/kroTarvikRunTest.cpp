@@ -1468,7 +1468,7 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
         // Left closed, descriptor 1 goes to the X connection: the picture would go into it and
         // the program hang.
         {"closed", "exec " + tarvik + " --frames 2 --screenshot - >&-",
-         "tarvik: cannot write -: Bad file descriptor\n"},
+         "tarvik: cannot write the standard output: Bad file descriptor\n"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.d_name);
@@ -1494,8 +1494,8 @@ TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
 }
 
 TEST_F(TarvikRun, APipeClosedByItsReaderEndsTheRunAsSigpipeDoesWithoutAWord) {
-    // Not "cannot write -: Broken pipe" and status 1: a program in a pipeline ends silently,
-    // killed by SIGPIPE (status 141 in the shell).
+    // Not "cannot write the standard output: Broken pipe" and status 1: a program in a pipeline
+    // ends silently, killed by SIGPIPE (status 141 in the shell).
     kroTempDirectory directory;
     const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";
     // The FIFO is opened for reading and writing, then for writing, then the first is closed:
