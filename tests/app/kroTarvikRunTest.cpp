@@ -136,6 +136,14 @@ bool barShows(const BarInfo& bar, double value) {
     return std::fabs(bar.d_bright - unit * value) <= 1.5 && std::fabs(bar.d_dark - dark) <= 1.5;
 }
 
+// Whether the four bars show values, in their order.
+bool barsShow(const kroXwdImage& shot, const double (&values)[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (!barShows(barOf(shot, i), values[i]))
+            return false;
+    return true;
+}
+
 class TarvikRun : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(d_server.running()) << "Xvfb did not start"; }
@@ -243,46 +251,36 @@ TEST_F(TarvikRun, OpensItsTitledWindowWithATexturedTentacleInTheMiddleOnGrey) {
 }
 
 TEST_F(TarvikRun, ShapeOptionsSetTheStartClampedAsTheKeysClampAndTheKeysGoOnFromThere) {
-    const auto demo = startWith({"--preset", "2", "--base-radius", "5", "--length=30",
+    // Each bar a value of its own, before and after the keys, so that two swapped show.
+    const auto demo = startWith({"--preset", "2", "--base-radius", "7", "--length=20",
                                  "--bone-length-ratio", "0.5", "--bone-radius-ratio", "-1"});
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    const auto barsShow = [](const double(&values)[4]) {
-        return [&values](const kroXwdImage& shot) {
-            for (int i = 0; i < 4; ++i)
-                if (!barShows(barOf(shot, i), values[i]))
-                    return false;
-            return true;
-        };
+    const auto showing = [](const double(&values)[4]) {
+        return [&values](const kroXwdImage& shot) { return barsShow(shot, values); };
     };
     kroXwdImage image;
-    const double start[4] = {0.5, 0.3, 0.5, 0.0};
-    EXPECT_TRUE(waitForPicture(window, barsShow(start), image))
+    const double start[4] = {0.7, 0.2, 0.5, 0.0};
+    EXPECT_TRUE(waitForPicture(window, showing(start), image))
         << "bar 2: " << barOf(image, 1).d_bright << " bright rows";
     press(window, "f f f");
-    const double stepped[4] = {0.5, 0.3, 0.5, 0.3};
-    EXPECT_TRUE(waitForPicture(window, barsShow(stepped), image))
+    const double stepped[4] = {0.7, 0.2, 0.5, 0.3};
+    EXPECT_TRUE(waitForPicture(window, showing(stepped), image))
         << "bar 4: " << barOf(image, 3).d_bright << " bright rows";
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
 // Each option goes to its own bar: base radius / 10, length / 100 and the two ratios.
 TEST_F(TarvikRun, EachShapeOptionShowsOnItsOwnBar) {
+    // Each bar a value of its own, so that two options that set each other's value show.
     const auto demo = startWith({"--base-radius", "3", "--length", "40", "--bone-length-ratio",
-                                 "0.3", "--bone-radius-ratio", "0.8"});
+                                 "0.6", "--bone-radius-ratio", "0.8"});
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    const double values[4] = {0.3, 0.4, 0.3, 0.8};
+    const double values[4] = {0.3, 0.4, 0.6, 0.8};
     kroXwdImage image;
     const bool shown = waitForPicture(
-        window,
-        [&values](const kroXwdImage& shot) {
-            for (int i = 0; i < 4; ++i)
-                if (!barShows(barOf(shot, i), values[i]))
-                    return false;
-            return true;
-        },
-        image);
+        window, [&values](const kroXwdImage& shot) { return barsShow(shot, values); }, image);
     EXPECT_TRUE(shown);
     for (int i = 0; i < 4 && !shown; ++i)
         ADD_FAILURE() << "bar " << i + 1 << ": " << barOf(image, i).d_bright << " bright rows for "
@@ -325,7 +323,7 @@ TEST_F(TarvikRun, BarsShowTheShapeParametersClampedAtZeroAndOne) {
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE("keys " + entry.d_keys);
-        const double* values = entry.d_values;
+        const double(&values)[4] = entry.d_values;
         const auto demo = start();
         const unsigned long window = mainWindow();
         ASSERT_NE(window, 0u) << demo->standardError();
@@ -335,14 +333,7 @@ TEST_F(TarvikRun, BarsShowTheShapeParametersClampedAtZeroAndOne) {
         ASSERT_TRUE(waitForTentacle(window, image));
         press(window, entry.d_keys);
         const bool shown = waitForPicture(
-            window,
-            [values](const kroXwdImage& shot) {
-                for (int i = 0; i < 4; ++i)
-                    if (!barShows(barOf(shot, i), values[i]))
-                        return false;
-                return true;
-            },
-            image);
+            window, [&values](const kroXwdImage& shot) { return barsShow(shot, values); }, image);
         EXPECT_TRUE(shown);
         for (int i = 0; i < 4 && !shown; ++i) {
             const BarInfo bar = barOf(image, i);
