@@ -9,19 +9,21 @@ TEST(kroDisplayCheck, AWindowLargerThanTheDriversViewportEitherWayIsRefused) {
         int d_height;
         bool d_fits;
     };
+    // The largest viewport is wider than it is tall, so that a width checked against the
+    // height's limit (or the other way round) shows.
     const Case cases[] = {
-        {640, 480, true},   {8192, 8192, true}, {8192, 100, true},
-        {8193, 100, false}, {100, 8193, false}, {32705, 32705, false},
+        {640, 480, true},   {8192, 6144, true},  {8192, 100, true},     {8193, 100, false},
+        {100, 6145, false}, {6144, 8192, false}, {32705, 32705, false},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(std::to_string(entry.d_width) + "x" + std::to_string(entry.d_height));
-        const std::string error = kroViewportSizeError(entry.d_width, entry.d_height, 8192, 8192);
+        const std::string error = kroViewportSizeError(entry.d_width, entry.d_height, 8192, 6144);
         if (entry.d_fits)
             EXPECT_EQ(error, "");
         else
             EXPECT_EQ(error, "-geometry: a window of " + std::to_string(entry.d_width) + "x" +
                                  std::to_string(entry.d_height) +
-                                 " is larger than this driver can draw (at most 8192x8192)");
+                                 " is larger than this driver can draw (at most 8192x6144)");
     }
 }
 
