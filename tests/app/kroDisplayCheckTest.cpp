@@ -2,7 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace {
+// Sets DISPLAY (or unsets it, for none) while it lives, and puts the old value back.
+class DisplayVariable {
+public:
+    explicit DisplayVariable(const std::optional<std::string>& value) {
+        if (const char* const old = std::getenv("DISPLAY"))
+            d_old = old;
+        if (value)
+            setenv("DISPLAY", value->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    ~DisplayVariable() {
+        if (d_old)
+            setenv("DISPLAY", d_old->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+private:
+    std::optional<std::string> d_old;
+};
+
+TEST(kroDisplayCheck, NoDisplayNamedSaysWhetherDisplayIsEmptyOrNotSet) {
+    const std::string rest = " and no -display was given; to run without a screen, use a virtual "
+                             "display: xvfb-run -a tarvik";
+    {
+        const DisplayVariable none(std::nullopt);
+        EXPECT_EQ(kroDisplayError(""), "no display: DISPLAY is not set" + rest);
+    }
+    {
+        const DisplayVariable empty(std::string(""));
+        EXPECT_EQ(kroDisplayError(""), "no display: DISPLAY is empty" + rest);
+    }
+}
+
 TEST(kroDisplayCheck, AWindowLargerThanTheDriversViewportEitherWayIsRefused) {
     struct Case {
         int d_width;

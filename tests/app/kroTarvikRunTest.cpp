@@ -1235,10 +1235,10 @@ TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
         std::string d_error;
     };
     const Case cases[] = {
-        {"DISPLAY not set",
+        {"DISPLAY empty",
          "",
          {},
-         "tarvik: no display: DISPLAY is not set and no -display was given" + kVirtualDisplay},
+         "tarvik: no display: DISPLAY is empty and no -display was given" + kVirtualDisplay},
         {"no server there", ":9731", {}, "tarvik: cannot open display ':9731'" + kVirtualDisplay},
         {"-display naming no server",
          d_server.display(),
@@ -1257,7 +1257,8 @@ TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
 }
 
 TEST_F(TarvikRun, ADisplayThatTakesTheConnectionButNeverAnswersEndsTheRunAfterItsDeadline) {
-    // A stopped X server: the kernel takes the connection, nobody answers. Xlib waited for ever.
+    // A stopped X server: the kernel takes the connection, nobody answers, and Xlib would wait
+    // for ever.
     // A socket of the test's own that listens and never accepts is such a server, over TCP on
     // port 6000 + the display's number.
     const int server = socket(AF_INET, SOCK_STREAM, 0);
