@@ -433,6 +433,10 @@ TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSa
         {{"--method", "quadratic"}, "--method: 'quadratic' is not one of linear, dual-quaternion"},
         {{"--method"}, "--method needs a value"},
         {{"--compare=1"}, "--compare takes no value"},
+        // A new control's option is an option's name as well, not a file to write.
+        {{"--export", "--compare"},
+         "--export needs a file name, not the option --compare (--export=--compare names a file "
+         "so)"},
     };
     for (const Refused& entry : refused) {
         SCOPED_TRACE(shown(entry.d_arguments));
