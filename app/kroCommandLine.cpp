@@ -168,6 +168,36 @@ std::vector<kroOption> makeOwnOptions() {
     };
 }
 
+// The row of the option called name (without any "=VALUE"), and the index of the control whose
+// option it is (controls.size() for none); a later row of the same name counts.
+struct FoundOption {
+    const kroOption* d_pOption;
+    size_t d_controlIndex;
+};
+FoundOption findOption(const std::string& name, kroTableRows<kroControl> controls,
+                       kroTableRows<kroOption> options) {
+    FoundOption found{nullptr, controls.size()};
+    for (const kroOption& row : options)
+        if (row.d_kind != kroOption::Kind::Controls &&
+            (name == row.d_name || (row.d_alias != nullptr && name == row.d_alias)))
+            found.d_pOption = &row;
+    for (size_t c = 0; c < controls.size(); ++c)
+        if (controls[c].d_option.d_name != nullptr && name == controls[c].d_option.d_name)
+            found.d_controlIndex = c;
+    return found;
+}
+
+// Whether argument is one of the options, the demo's or GLUT's, with or without "=VALUE".
+bool namesAnOption(const std::string& argument, kroTableRows<kroControl> controls,
+                   kroTableRows<kroOption> options) {
+    const std::string name = argument.substr(0, argument.find('='));
+    if (isOneOf(name, kGlutOptionsWithValue, std::size(kGlutOptionsWithValue)) ||
+        isOneOf(argument, kGlutFlags, std::size(kGlutFlags)))
+        return true;
+    const FoundOption found = findOption(name, controls, options);
+    return found.d_pOption != nullptr || found.d_controlIndex != controls.size();
+}
+
 bool takesNoValue(kroOption::Kind kind) {
     return kind == kroOption::Kind::Switch || kind == kroOption::Kind::Help ||
            kind == kroOption::Kind::Version;
@@ -284,15 +314,9 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments,
         }
         const std::string::size_type equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const kroOption* pOption = nullptr;
-        for (const kroOption& row : options)
-            if (row.d_kind != kroOption::Kind::Controls &&
-                (name == row.d_name || (row.d_alias != nullptr && name == row.d_alias)))
-                pOption = &row;
-        size_t controlIndex = controls.size();
-        for (size_t c = 0; c < controls.size(); ++c)
-            if (controls[c].d_option.d_name != nullptr && name == controls[c].d_option.d_name)
-                controlIndex = c;
+        const FoundOption found = findOption(name, controls, options);
+        const kroOption* const pOption = found.d_pOption;
+        const size_t controlIndex = found.d_controlIndex;
         if (pOption == nullptr && controlIndex == controls.size()) {
             fail(argument.rfind('-', 0) == 0
                      ? "unknown option " + kroPrintable(name)
@@ -323,6 +347,14 @@ kroCommandLine::kroCommandLine(const std::vector<std::string>& arguments,
         const std::optional<std::string> value = optionValue(arguments, i, equals);
         if (!value) {
             fail(name + " needs a value");
+            return;
+        }
+        // A file name left out would otherwise make a file of the next option's name, and the
+        // run would seem to have worked. After '=' any name is taken, that one too.
+        if (pOption != nullptr && pOption->d_kind == kroOption::Kind::FileName &&
+            equals == std::string::npos && namesAnOption(*value, controls, options)) {
+            fail(name + " needs a file name, not the option " + kroPrintable(*value) + " (" + name +
+                 "=" + kroPrintable(*value) + " names a file so)");
             return;
         }
         if (pOption != nullptr ? !parseOption(*pOption, *value)

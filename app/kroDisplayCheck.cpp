@@ -55,7 +55,8 @@ std::string kroDisplayError(const std::string& name) {
     const char* const virtualDisplay =
         "; to run without a screen, use a virtual display: xvfb-run -a tarvik";
     if (shown.empty())
-        return std::string("no display: DISPLAY is not set and no -display was given") +
+        return std::string("no display: DISPLAY is ") +
+               (variable != nullptr ? "empty" : "not set") + " and no -display was given" +
                virtualDisplay;
     const ConnectionDeadline deadline(shown);
     Display* const display = XOpenDisplay(name.empty() ? nullptr : name.c_str());

@@ -6,6 +6,7 @@
 #include "app/kroOffscreenFrame.h"
 #include "app/kroPanel.h"
 #include "app/kroSwapControl.h"
+#include "io/kroOutput.h"
 #include "io/kroStandardDescriptors.h"
 #include "io/kroTexturePaths.h"
 
@@ -32,7 +33,8 @@ int printOut(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return 0;
-    std::fprintf(stderr, "tarvik: cannot write the standard output: %s\n", std::strerror(errno));
+    const std::string error = kroOutput::cannotWrite("-", std::strerror(errno));
+    std::fprintf(stderr, "tarvik: %s\n", error.c_str());
     return kExitFailure;
 }
 

@@ -77,7 +77,7 @@ private:
     // The complete temporary file under path, never over a name that exists; unlinks it.
     bool linkNew(const std::string& temporaryName, const std::string& path);
     bool writeInPlace(const std::string& path, const struct stat& status);
-    bool writeDevice(const std::string& path, bool create);
+    bool writeDevice(const std::string& path, bool pipe);
     bool writeAll(int fd);
 
     const unsigned char* d_pData = nullptr;

@@ -24,5 +24,6 @@ bool kroOutput::write(const std::string& path, const unsigned char* pData, std::
 }
 
 std::string kroOutput::cannotWrite(const std::string& path, const std::string& reason) {
-    return "cannot write " + kroPrintable(path) + ": " + reason;
+    return "cannot write " + (path == "-" ? "the standard output" : kroPrintable(path)) + ": " +
+           reason;
 }

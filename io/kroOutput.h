@@ -7,8 +7,9 @@
 // Where the program puts a finished file that the user named (a screenshot, an export): "-" is
 // the standard output, written as it is; any other name is saved as kroFileSaver::save saves it.
 // A failure is one line, "cannot write NAME: reason", the name made fit for a terminal
-// (kroPrintable) and the reason in the system's words. A standard output that was closed when
-// the program started fails with "Bad file descriptor" (see kroOpenStandardDescriptors).
+// (kroPrintable), "-" as "the standard output", and the reason in the system's words. A standard
+// output that was closed when the program started fails with "Bad file descriptor" (see
+// kroOpenStandardDescriptors).
 //
 // A reader that has gone (a pipe closed by "head") ends the program as SIGPIPE would, without a
 // word: that is how a program in a pipeline learns that nobody wants the rest.

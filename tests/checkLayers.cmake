@@ -1,7 +1,7 @@
 # Fails when a library folder includes a header from a layer above it. The layers, lowest first:
 # math; io (files and the standard descriptors) on math only; scene on math only; image on math,
 # and in its sources also on io; bones on math and scene, and in its sources also on image; demo
-# on all of those; gltf on all of those and demo; app on everything. No library includes the
+# on all of those but io; gltf on all of those and demo; app on everything. No library includes the
 # tests or benchmarks.
 #
 # Within app/, no two units include each other (see the end). Within bones/, the skinning

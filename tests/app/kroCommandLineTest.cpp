@@ -58,6 +58,8 @@ TEST(kroCommandLine, ReadsEveryOptionInBothSpellings) {
         // A file name may look like anything, '=' and leading dashes included.
         {{"--screenshot=a=b.png", "--frames=2"}, 1, 2, "a=b.png", -1},
         {{"--screenshot", "--odd.png", "--frames", "2"}, 1, 2, "--odd.png", -1},
+        {{"--screenshot=--paused", "--frames", "2"}, 1, 2, "--paused", -1},
+        {{"--screenshot", "-", "--frames", "2"}, 1, 2, "-", -1},
         // The later of two counts.
         {{"--preset", "2", "--preset", "4"}, 4, 0, "", -1},
         {{"--preset", "5", "--frames", "30", "--screenshot", "x.png", "--fps", "0"},
@@ -324,6 +326,18 @@ TEST(kroCommandLine, RefusesBadArgumentsWithOneLineSayingWhatIsWrong) {
         {{"--screenshot", "out.png"},
          "--screenshot needs --frames N: the picture is of the last frame"},
         {{"--export"}, "--export needs a value"},
+        // The name left out: the next option would have been the file written, the run a success.
+        {{"--frames", "1", "--screenshot", "--paused"},
+         "--screenshot needs a file name, not the option --paused (--screenshot=--paused names a "
+         "file so)"},
+        {{"--export", "-h"},
+         "--export needs a file name, not the option -h (--export=-h names a file so)"},
+        {{"--export", "--length=3"},
+         "--export needs a file name, not the option --length=3 (--export=--length=3 names a "
+         "file so)"},
+        {{"--frames", "1", "--screenshot", "-geometry", "9x9"},
+         "--screenshot needs a file name, not the option -geometry (--screenshot=-geometry "
+         "names a file so)"},
         {{"--export="}, "--export needs a file name"},
         {{"--export", "t.glb", "--frames", "3"},
          "--export opens no window: it takes no --frames or --screenshot"},
@@ -419,6 +433,10 @@ TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSa
         {{"--method", "quadratic"}, "--method: 'quadratic' is not one of linear, dual-quaternion"},
         {{"--method"}, "--method needs a value"},
         {{"--compare=1"}, "--compare takes no value"},
+        // A new control's option is an option's name as well, not a file to write.
+        {{"--export", "--compare"},
+         "--export needs a file name, not the option --compare (--export=--compare names a file "
+         "so)"},
     };
     for (const Refused& entry : refused) {
         SCOPED_TRACE(shown(entry.d_arguments));

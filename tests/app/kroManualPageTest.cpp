@@ -101,12 +101,19 @@ TEST(kroManualPage, OptionsAreTheRowsOfTheCommandLineAndTheControlsWithTheirValu
         EXPECT_EQ(rows.count((*it)[1]), 1u) << (*it)[1] << " is in app/tarvik.6 but no option row";
 }
 
+// In the help's order too, so that a reader can hold one beside the other.
 TEST(kroManualPage, ListsEveryKeyAndMouseBindingAsTheHelpDoes) {
     const std::string page = renderedPage();
-    for (const kroInputHelp& row : kroInputHelpRows())
-        EXPECT_NE(page.find(" " + row.d_input + " " + row.d_help + " "), std::string::npos)
-            << "'" << row.d_input << "  " << row.d_help
-            << "' is in the key table but not so in app/tarvik.6";
+    size_t previous = 0;
+    for (const kroInputHelp& row : kroInputHelpRows()) {
+        const size_t at = page.find(" " + row.d_input + " " + row.d_help + " ");
+        EXPECT_NE(at, std::string::npos) << "'" << row.d_input << "  " << row.d_help
+                                         << "' is in the key table but not so in app/tarvik.6";
+        if (at == std::string::npos)
+            continue;
+        EXPECT_GT(at, previous) << "'" << row.d_input << "' comes earlier in app/tarvik.6";
+        previous = at;
+    }
 }
 
 // TARVIK_SIMD's entry names the skinning's kernel sets, every one of them and no other, in the

@@ -136,6 +136,14 @@ bool barShows(const BarInfo& bar, double value) {
     return std::fabs(bar.d_bright - unit * value) <= 1.5 && std::fabs(bar.d_dark - dark) <= 1.5;
 }
 
+// Whether the four bars show values, in their order.
+bool barsShow(const kroXwdImage& shot, const double (&values)[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (!barShows(barOf(shot, i), values[i]))
+            return false;
+    return true;
+}
+
 class TarvikRun : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(d_server.running()) << "Xvfb did not start"; }
@@ -243,46 +251,36 @@ TEST_F(TarvikRun, OpensItsTitledWindowWithATexturedTentacleInTheMiddleOnGrey) {
 }
 
 TEST_F(TarvikRun, ShapeOptionsSetTheStartClampedAsTheKeysClampAndTheKeysGoOnFromThere) {
-    const auto demo = startWith({"--preset", "2", "--base-radius", "5", "--length=30",
+    // Each bar a value of its own, before and after the keys, so that two swapped show.
+    const auto demo = startWith({"--preset", "2", "--base-radius", "7", "--length=20",
                                  "--bone-length-ratio", "0.5", "--bone-radius-ratio", "-1"});
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    const auto barsShow = [](const double(&values)[4]) {
-        return [&values](const kroXwdImage& shot) {
-            for (int i = 0; i < 4; ++i)
-                if (!barShows(barOf(shot, i), values[i]))
-                    return false;
-            return true;
-        };
+    const auto showing = [](const double(&values)[4]) {
+        return [&values](const kroXwdImage& shot) { return barsShow(shot, values); };
     };
     kroXwdImage image;
-    const double start[4] = {0.5, 0.3, 0.5, 0.0};
-    EXPECT_TRUE(waitForPicture(window, barsShow(start), image))
+    const double start[4] = {0.7, 0.2, 0.5, 0.0};
+    EXPECT_TRUE(waitForPicture(window, showing(start), image))
         << "bar 2: " << barOf(image, 1).d_bright << " bright rows";
     press(window, "f f f");
-    const double stepped[4] = {0.5, 0.3, 0.5, 0.3};
-    EXPECT_TRUE(waitForPicture(window, barsShow(stepped), image))
+    const double stepped[4] = {0.7, 0.2, 0.5, 0.3};
+    EXPECT_TRUE(waitForPicture(window, showing(stepped), image))
         << "bar 4: " << barOf(image, 3).d_bright << " bright rows";
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 
 // Each option goes to its own bar: base radius / 10, length / 100 and the two ratios.
 TEST_F(TarvikRun, EachShapeOptionShowsOnItsOwnBar) {
+    // Each bar a value of its own, so that two options that set each other's value show.
     const auto demo = startWith({"--base-radius", "3", "--length", "40", "--bone-length-ratio",
-                                 "0.3", "--bone-radius-ratio", "0.8"});
+                                 "0.6", "--bone-radius-ratio", "0.8"});
     const unsigned long window = mainWindow();
     ASSERT_NE(window, 0u) << demo->standardError();
-    const double values[4] = {0.3, 0.4, 0.3, 0.8};
+    const double values[4] = {0.3, 0.4, 0.6, 0.8};
     kroXwdImage image;
     const bool shown = waitForPicture(
-        window,
-        [&values](const kroXwdImage& shot) {
-            for (int i = 0; i < 4; ++i)
-                if (!barShows(barOf(shot, i), values[i]))
-                    return false;
-            return true;
-        },
-        image);
+        window, [&values](const kroXwdImage& shot) { return barsShow(shot, values); }, image);
     EXPECT_TRUE(shown);
     for (int i = 0; i < 4 && !shown; ++i)
         ADD_FAILURE() << "bar " << i + 1 << ": " << barOf(image, i).d_bright << " bright rows for "
@@ -325,7 +323,7 @@ TEST_F(TarvikRun, BarsShowTheShapeParametersClampedAtZeroAndOne) {
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE("keys " + entry.d_keys);
-        const double* values = entry.d_values;
+        const double(&values)[4] = entry.d_values;
         const auto demo = start();
         const unsigned long window = mainWindow();
         ASSERT_NE(window, 0u) << demo->standardError();
@@ -335,14 +333,7 @@ TEST_F(TarvikRun, BarsShowTheShapeParametersClampedAtZeroAndOne) {
         ASSERT_TRUE(waitForTentacle(window, image));
         press(window, entry.d_keys);
         const bool shown = waitForPicture(
-            window,
-            [values](const kroXwdImage& shot) {
-                for (int i = 0; i < 4; ++i)
-                    if (!barShows(barOf(shot, i), values[i]))
-                        return false;
-                return true;
-            },
-            image);
+            window, [&values](const kroXwdImage& shot) { return barsShow(shot, values); }, image);
         EXPECT_TRUE(shown);
         for (int i = 0; i < 4 && !shown; ++i) {
             const BarInfo bar = barOf(image, i);
@@ -1236,7 +1227,7 @@ TEST_F(TarvikRun, AScreenThatTheDisplayDoesNotHaveEndsWithStatusOneAndOneLine) {
 }
 
 TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
-    // Only freeglut's "failed to open display ''" was said.
+    // freeglut alone says only "failed to open display ''", which tells no way out.
     struct Case {
         const char* d_name;
         std::string d_display;
@@ -1244,10 +1235,10 @@ TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
         std::string d_error;
     };
     const Case cases[] = {
-        {"DISPLAY not set",
+        {"DISPLAY empty",
          "",
          {},
-         "tarvik: no display: DISPLAY is not set and no -display was given" + kVirtualDisplay},
+         "tarvik: no display: DISPLAY is empty and no -display was given" + kVirtualDisplay},
         {"no server there", ":9731", {}, "tarvik: cannot open display ':9731'" + kVirtualDisplay},
         {"-display naming no server",
          d_server.display(),
@@ -1266,7 +1257,8 @@ TEST_F(TarvikRun, WithoutADisplayOneLineSaysSoAndHowToUseAVirtualOne) {
 }
 
 TEST_F(TarvikRun, ADisplayThatTakesTheConnectionButNeverAnswersEndsTheRunAfterItsDeadline) {
-    // A stopped X server: the kernel takes the connection, nobody answers. Xlib waited for ever.
+    // A stopped X server: the kernel takes the connection, nobody answers, and Xlib would wait
+    // for ever.
     // A socket of the test's own that listens and never accepts is such a server, over TCP on
     // port 6000 + the display's number.
     const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -1383,8 +1375,8 @@ TEST_F(TarvikRun, WithoutAnOffScreenFramebufferTheScreenshotComesFromTheWindowWi
 // object's from the bottom: unless the frame is drawn top-down there, the textured tentacle
 // differs by a level here and there.
 TEST_F(TarvikRun, AWindowTooTallForTheOffScreenFrameIsRefusedForAScreenshotAndRunsWithout) {
-    // Its spare rows made the frame taller than a renderbuffer may be: a false "no off-screen
-    // framebuffer" followed, and the picture was read from a window mostly off the screen.
+    // The frame's spare rows can make it taller than a renderbuffer may be: the program would
+    // then warn of no off-screen framebuffer and read a window that is mostly off the screen.
     kroTempDirectory directory;
     const std::string shot = (directory.path() / "tall.png").string();
     struct Case {
@@ -1465,9 +1457,10 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
          "tarvik: cannot write /dev/stdout: No space left on device\n"},
         {"help", "exec " + tarvik + " --help > /dev/full",
          "tarvik: cannot write the standard output: No space left on device\n"},
-        // The X connection took descriptor 1: the picture went into it and the program hung.
+        // Left closed, descriptor 1 goes to the X connection: the picture would go into it and
+        // the program hang.
         {"closed", "exec " + tarvik + " --frames 2 --screenshot - >&-",
-         "tarvik: cannot write -: Bad file descriptor\n"},
+         "tarvik: cannot write the standard output: Bad file descriptor\n"},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.d_name);
@@ -1479,7 +1472,8 @@ TEST_F(TarvikRun, AStandardOutputThatTakesNothingEndsTheRunWithStatusOneAndTheRe
 }
 
 TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
-    // The X connection took descriptor 2: the warning went into it and the program hung.
+    // Left closed, descriptor 2 goes to the X connection: a warning would go into it and the
+    // program hang.
     kroTempDirectory directory;
     const std::string shot = (directory.path() / "shot.png").string();
     kroChildProcess shell({"sh", "-c",
@@ -1492,7 +1486,7 @@ TEST_F(TarvikRun, AClosedStandardErrorTakesTheWarningsAndTheRunGoesOn) {
 }
 
 TEST_F(TarvikRun, APipeClosedByItsReaderEndsTheRunAsSigpipeDoesWithoutAWord) {
-    // It said "cannot write -: Broken pipe" and ended with status 1; a program in a pipeline
+    // Not "cannot write the standard output: Broken pipe" and status 1: a program in a pipeline
     // ends silently, killed by SIGPIPE (status 141 in the shell).
     kroTempDirectory directory;
     const std::string tarvik = "'" + std::string(TARVIK_EXECUTABLE) + "'";

@@ -892,7 +892,7 @@ TEST_F(TarvikScene, AfterHomeANewPresetOrShapeIsFramedOnceUntilTheWheelOrADragMo
     drawFrame();
     const std::array<float, 3> first = cameraPosition();
 
-    // Preset 2 bent towards the camera was cut off on three sides by preset 1's framing.
+    // Preset 2 bends towards the camera: preset 1's framing would cut it off on three sides.
     keyboardFunc('2', 0, 0);
     drawFrame();
     EXPECT_EQ(outsideTheView(*d_pTentacle2), 0);

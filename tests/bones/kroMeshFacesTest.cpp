@@ -1,5 +1,5 @@
 // One walk of a mesh's faces for everything that counts or lists them: the normals, the panel's
-// count and the export disagreed about quads and polygons.
+// count and the export must agree about quads and polygons.
 
 #include "bones/kroMeshFaces.h"
 

@@ -70,6 +70,10 @@ TEST(kroOutput, AFailureIsOneMessageWithTheNameFitForATerminalAndTheSystemsReaso
     }
     EXPECT_EQ(readText(dir.file("plain")), "kept");
     EXPECT_EQ(kroOutput::cannotWrite("a\tb", "why"), "cannot write a\\tb: why");
+    // The help's failure and a screenshot's name the standard output alike; a file called "./-"
+    // is still a file.
+    EXPECT_EQ(kroOutput::cannotWrite("-", "why"), "cannot write the standard output: why");
+    EXPECT_EQ(kroOutput::cannotWrite("./-", "why"), "cannot write ./-: why");
 }
 
 TEST(kroOutput, AStandardOutputClosedAtTheStartFailsWithTheSystemsReasonAndNamesNoOtherFile) {
@@ -90,7 +94,7 @@ TEST(kroOutput, AStandardOutputClosedAtTheStartFailsWithTheSystemsReasonAndNames
         return dash ? 1 : 0;
     });
     EXPECT_EQ(run.d_status, 0);
-    EXPECT_EQ(run.d_report, "cannot write -: Bad file descriptor|");
+    EXPECT_EQ(run.d_report, "cannot write the standard output: Bad file descriptor|");
 }
 
 TEST(kroOutput, AReaderThatWentEndsTheProgramAsSigpipeWouldWithoutAWord) {

@@ -1,5 +1,5 @@
-// A signal that ends the program in the middle of a write: the temporary file beside the target
-// was left behind. Now it goes, and the program still ends as the signal would have ended it.
+// A signal that ends the program in the middle of a write must not leave the temporary file
+// beside the target, and the program must still end as the signal would have ended it.
 
 #include "io/kroRemoveOnSignal.h"
 #include "io/kroFileSaver.h"

@@ -1,5 +1,6 @@
-// A program started with a standard descriptor closed: the next file it opened took the number,
-// and a picture or a message meant for the terminal went into that file (or the X connection).
+// A program started with a standard descriptor closed hands the number to the next file it
+// opens: a picture or a message meant for the terminal would go into that file (or the X
+// connection).
 
 #include "io/kroStandardDescriptors.h"
 
