@@ -108,6 +108,11 @@ kroThreadPool::kroThreadPool(int threads) {
         Worker& worker = *d_workers[static_cast<size_t>(member - 1)];
         worker.d_thread = std::thread([this, &worker, member] { work(worker, member); });
     }
+    // A thread's start allocates (its stack's bookkeeping, the C library's per-thread state),
+    // and on a busy machine a worker may only get to it frames later: waiting here keeps every
+    // such allocation out of the frames, on the one that made the pool.
+    while (d_started.load() != threads - 1)
+        std::this_thread::yield();
 }
 
 kroThreadPool::~kroThreadPool() {
@@ -212,6 +217,7 @@ std::uint64_t kroThreadPool::awaitRun(Worker& worker, std::uint32_t seen, Clock:
 }
 
 void kroThreadPool::work(Worker& worker, int member) {
+    d_started.fetch_add(1);
     std::uint32_t seen = 0;
     Clock::duration longest{0};
     for (;;) {

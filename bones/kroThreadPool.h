@@ -82,6 +82,8 @@ private:
     std::atomic<int> d_members{0};
     std::atomic<bool> d_running{false};
     std::atomic<bool> d_stop{false};
+    // The workers that have begun to work, so that the pool is whole once made.
+    std::atomic<int> d_started{0};
 
     // The caller, asleep until d_done reaches the run's count.
     std::atomic<bool> d_callerAsleep{false};
