@@ -209,6 +209,10 @@ void kroDemoScene::setWaveAmplitude(double degrees) {
     d_wave.d_amplitude = clampedTo(degrees, 0.0, kMaxWaveAmplitude);
 }
 
+void kroDemoScene::setWaveTwist(double degrees) {
+    d_wave.d_twist = clampedTo(degrees, 0.0, kMaxWaveTwist);
+}
+
 void kroDemoScene::setWaveFrequency(double wavesPerSecond) {
     d_wave.setFrequency(clampedTo(wavesPerSecond, 0.0, kMaxWaveFrequency), d_clock.time());
 }

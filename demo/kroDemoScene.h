@@ -112,8 +112,12 @@ public:
     // Clamped to 0 to kMaxWaveFrequency waves a second (NaN counts as below); keeps the bend at
     // the scene's present time, so the pose does not jump.
     void setWaveFrequency(double wavesPerSecond);
+    // Clamped to 0 to kMaxWaveTwist degrees (NaN counts as below). The wave is the scene's, so
+    // the twist carries over to every preset.
+    void setWaveTwist(double degrees);
     static constexpr double kMaxWaveAmplitude = 180.0;
     static constexpr double kMaxWaveFrequency = 2.0;
+    static constexpr double kMaxWaveTwist = 360.0;
 
     // One frame's change of the scene, at time seconds since the start, elapsed seconds after
     // the previous frame: the shown preset is posed by the wave at time (see kroWave); the
