@@ -91,6 +91,12 @@ public:
     void toggleNormals();
     void toggleBoneAxes();
 
+    // The compare view: the shown preset drawn twice side by side, by linear blend on the left
+    // and by dual quaternions on the right, whatever the method set. Off at first; the user's,
+    // like the display flags.
+    bool compare() const { return d_compare; }
+    void setCompare(bool compare) { d_compare = compare; }
+
     bool autoRotate() const { return *d_view.d_pAutoRotate; }
     float viewAngle() const { return *d_view.d_pViewAngle; }
     float autoViewAngle() const { return *d_view.d_pAutoViewAngle; }
@@ -153,6 +159,7 @@ private:
     kroDemoView d_view;
     kroSceneClock d_clock;
     kroWave d_wave;
+    bool d_compare = false;
 };
 
 #endif
