@@ -170,6 +170,7 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
         kroPanelValuesOf(scene, d_triangles[static_cast<size_t>(scene.shownIndex())]);
     kroPanelValues edited = shown;
     edited.d_exportMessage = d_exportMessage.c_str();
+    edited.d_meter = d_meter;
     d_pPanel->draw(edited, d_stats);
     kroApplyPanelValues(scene, shown, edited);
     if (edited.d_frame)
