@@ -70,6 +70,7 @@ void kroDemoScene::selectPreset(int index) {
     chosen.setWeightView(weightView < chosen.countBones() ? weightView : chosen.countBones() - 1);
     chosen.setShowNormals(before.getShowNormals());
     chosen.setShowBoneAxes(before.getShowBoneAxes());
+    chosen.setSkinMethod(before.getSkinMethod());
     *d_view.d_ppShown = &chosen;
 }
 

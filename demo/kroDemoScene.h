@@ -91,6 +91,11 @@ public:
     void toggleNormals();
     void toggleBoneAxes();
 
+    // The skinning method of the shown preset (see kroSkinMethod), carried over like the display
+    // flags.
+    kroSkinMethod skinMethod() const { return shown().getSkinMethod(); }
+    void setSkinMethod(kroSkinMethod method) { shown().setSkinMethod(method); }
+
     // The compare view: the shown preset drawn twice side by side, by linear blend on the left
     // and by dual quaternions on the right, whatever the method set. Off at first; the user's,
     // like the display flags.
