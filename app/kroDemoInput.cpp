@@ -179,5 +179,9 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
     if (edited.d_exportRequested) {
         const kroExportResult result = kroExportShown(scene, d_pExportTexture, "");
         d_exportMessage = result.d_written ? "wrote " + result.d_message : result.d_message;
+        // glTF knows linear blend only: the file holds the rig, which a viewer skins that way.
+        if (result.d_written &&
+            (scene.compare() || scene.skinMethod() != kroSkinMethod::kLinearBlend))
+            d_exportMessage += "; a viewer skins it by linear blend";
     }
 }

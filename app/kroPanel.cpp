@@ -512,6 +512,9 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                 ImGui::SetCursorPosX(exportX);
             if (ImGui::Button(exportLabel))
                 values.d_exportRequested = true;
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip(
+                    "The rig as shaped and waving; a viewer skins it by linear blend.");
             d_controls[kExport] = lastItemRect();
             note("export");
             buildControls(values, kroPanelSection::Time);
