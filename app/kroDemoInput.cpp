@@ -139,7 +139,8 @@ void kroDemoInput::followScene(const kroDemoScene& scene) {
 
 void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
     const kroBounds bounds = kroBoundsOf(scene.shown());
-    const kroViewLayout layout = viewLayout();
+    // In the compare view each half is a view of its own, narrower than the whole.
+    const kroViewLayout layout = scene.compare() ? viewLayout().half(0) : viewLayout();
     double distance = kroFramingDistance(bounds.d_radius, layout.d_fovy,
                                          layout.d_aspect > 0.0 ? layout.d_aspect : 1.0, kNearest);
     distance = distance < kFarthest ? distance : kFarthest;

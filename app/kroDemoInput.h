@@ -64,8 +64,9 @@ public:
     };
     CameraInfo camera() const;
     // Moves the camera so that the scene's shown tentacle, in its present pose, fills the view
-    // as viewLayout() draws it (see kroFraming), and keeps framing on: until the wheel or a drag
-    // moves the camera, followScene frames another preset or shape once when it is shown.
+    // as viewLayout() draws it, or a half of it in the compare view (see kroFraming), and keeps
+    // framing on: until the wheel or a drag moves the camera, followScene frames another preset or
+    // shape once when it is shown.
     void frameTentacle(const kroDemoScene& scene);
     // The demo's camera again, as at the start (the wheel's distance stays); framing off.
     void unframe();

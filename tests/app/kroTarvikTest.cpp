@@ -1007,3 +1007,23 @@ TEST_F(TarvikScene, TheVolumeMeterReadsEachMethodOnScreenWhileThePanelIsShown) {
     EXPECT_NEAR(demoInput().meter().reading(0).d_keeps, 0.905, 0.03);
     destroyPanel();
 }
+
+// Each half of the compare view is narrower than the whole view: Home there stands the camera
+// farther off, so that the tentacle fills the half it is drawn in.
+TEST_F(TarvikScene, HomeInTheCompareViewFramesTheTentacleForItsHalf) {
+    keyboardFunc(' ', 0, 0);
+    demoScene()->setTime(0.9);
+    drawFrame();
+    const auto distance = [] {
+        const kroDemoInput::CameraInfo camera = demoInput().camera();
+        return (camera.d_position - camera.d_target).length();
+    };
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    const double whole = distance();
+    demoScene()->setCompare(true);
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    const double half = distance();
+    // The half's narrower angle decides there: the camera stands about twice as far.
+    EXPECT_GT(half, 1.5 * whole);
+    demoInput().unframe();
+}
