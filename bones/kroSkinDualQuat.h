@@ -39,7 +39,10 @@ struct kroSkinDualQuat {
     template <class T>
     struct Vertex {
         Point<T> d_rest;
-        T d_blend[kValues];
+        // The blend's real part w, x, y, z and dual part, as named values rather than an array:
+        // the compilers keep them in registers, where an array indexed in a loop may go to
+        // memory.
+        T d_w, d_x, d_y, d_z, d_dw, d_dx, d_dy, d_dz;
         // The first bone's real part: every lane has the same bones, so one sign serves them all.
         float d_first[4];
         bool d_started = false;
@@ -47,11 +50,20 @@ struct kroSkinDualQuat {
         KRO_INLINE explicit Vertex(const Point<T>& rest) : d_rest(rest) {}
 
         KRO_INLINE void add(const kroSkinKernels::BoneValue* b, const T& factor) {
+            const auto value = [b](int i) __attribute__((always_inline)) {
+                return loadRepeated<T>(b[i].d_lanes);
+            };
             if (!d_started) {
                 for (int i = 0; i < 4; ++i)
                     d_first[i] = b[kReal + i].d_lanes[0];
-                for (int i = 0; i < kValues; ++i)
-                    d_blend[i] = loadRepeated<T>(b[i].d_lanes) * factor;
+                d_w = value(kReal) * factor;
+                d_x = value(kReal + 1) * factor;
+                d_y = value(kReal + 2) * factor;
+                d_z = value(kReal + 3) * factor;
+                d_dw = value(kDual) * factor;
+                d_dx = value(kDual + 1) * factor;
+                d_dy = value(kDual + 2) * factor;
+                d_dz = value(kDual + 3) * factor;
                 d_started = true;
                 return;
             }
@@ -60,9 +72,15 @@ struct kroSkinDualQuat {
             const float dot =
                 b[kReal].d_lanes[0] * d_first[0] + b[kReal + 1].d_lanes[0] * d_first[1] +
                 b[kReal + 2].d_lanes[0] * d_first[2] + b[kReal + 3].d_lanes[0] * d_first[3];
-            const T signedFactor = dot < 0.0f ? -factor : factor;
-            for (int i = 0; i < kValues; ++i)
-                d_blend[i] = d_blend[i] + loadRepeated<T>(b[i].d_lanes) * signedFactor;
+            const T f = dot < 0.0f ? -factor : factor;
+            d_w = d_w + value(kReal) * f;
+            d_x = d_x + value(kReal + 1) * f;
+            d_y = d_y + value(kReal + 2) * f;
+            d_z = d_z + value(kReal + 3) * f;
+            d_dw = d_dw + value(kDual) * f;
+            d_dx = d_dx + value(kDual + 1) * f;
+            d_dy = d_dy + value(kDual + 2) * f;
+            d_dz = d_dz + value(kDual + 3) * f;
         }
 
         // The blend b = (w, v) + ε (dw, dv) is not normalised first: the rigid motion of b over
@@ -71,14 +89,14 @@ struct kroSkinDualQuat {
         KRO_INLINE Point<T> posed() const {
             if (!d_started)
                 return d_rest;
-            const T& w = d_blend[kReal];
-            const T& vx = d_blend[kReal + 1];
-            const T& vy = d_blend[kReal + 2];
-            const T& vz = d_blend[kReal + 3];
-            const T& dw = d_blend[kDual];
-            const T& dx = d_blend[kDual + 1];
-            const T& dy = d_blend[kDual + 2];
-            const T& dz = d_blend[kDual + 3];
+            const T& w = d_w;
+            const T& vx = d_x;
+            const T& vy = d_y;
+            const T& vz = d_z;
+            const T& dw = d_dw;
+            const T& dx = d_dx;
+            const T& dy = d_dy;
+            const T& dz = d_dz;
             const T& px = d_rest.x;
             const T& py = d_rest.y;
             const T& pz = d_rest.z;
