@@ -1,15 +1,13 @@
 #include "bones/kroVolumeMeter.h"
 
 #include "bones/kroBoneSystem.h"
+#include "bones/kroMeshFaces.h"
 #include "math/kroAssert.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <vector>
 
 namespace {
 struct Vec {
@@ -59,32 +57,8 @@ double kroVolumeMeter::volume(const kroBoneSystem& mesh, const float* pPositions
     const auto face = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         sum += tetrahedron(o, at(pPositions, a), at(pPositions, b), at(pPositions, c));
     };
-    for (int e = 0; e < mesh.countElements(); ++e) {
-        const kroBoneSystem::ElementInfo& element = *mesh.getElement(e);
-        const std::vector<std::uint32_t>& v = element.d_indices;
-        const std::size_t n = v.size();
-        switch (element.d_type) {
-        case GL_TRIANGLES:
-            for (std::size_t i = 0; i + 3 <= n; i += 3)
-                face(v[i], v[i + 1], v[i + 2]);
-            break;
-        case GL_TRIANGLE_STRIP:
-            // Every odd triangle swaps its first two vertices, as GL does to keep the winding.
-            for (std::size_t i = 0; i + 3 <= n; ++i) {
-                if (i % 2 == 0)
-                    face(v[i], v[i + 1], v[i + 2]);
-                else
-                    face(v[i + 1], v[i], v[i + 2]);
-            }
-            break;
-        case GL_TRIANGLE_FAN:
-            for (std::size_t i = 1; i + 2 <= n; ++i)
-                face(v[0], v[i], v[i + 1]);
-            break;
-        default:
-            break;
-        }
-    }
+    for (int e = 0; e < mesh.countElements(); ++e)
+        kroForEachTriangle(*mesh.getElement(e), face);
     return sum / 6.0;
 }
 

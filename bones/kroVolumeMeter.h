@@ -11,9 +11,9 @@ class kroBoneSystem;
 // first, so a ring has ringSize - 1 points of its own.
 class kroVolumeMeter {
 public:
-    // The volume the triangles of the mesh's elements (triangles, strips and fans, as GL forms
-    // them) enclose, by the divergence theorem; the open base (ring 0) is closed by a fan from
-    // its points to their centroid, wound against the base's edges in the triangles. Positive
+    // The volume the triangles of the mesh's elements enclose, as GL draws them (see
+    // kroForEachTriangle), by the divergence theorem; the open base (ring 0) is closed by a fan
+    // from its points to their centroid, wound against the base's edges in the triangles. Positive
     // when the triangles face outwards; exact for any mesh that this closes, wherever it lies.
     static double volume(const kroBoneSystem& mesh, const float* pPositions,
                          std::uint32_t ringSize);
