@@ -84,8 +84,8 @@ struct kroSkinDualQuat {
         }
 
         // The blend b = (w, v) + ε (dw, dv) is not normalised first: the rigid motion of b over
-        // its real part's length moves p to p + 2 / |b.real|² (v × (v × p + w p) + w dv - dw v +
-        // v × dv), one division and no root for the lane. A vertex without bones stays at rest.
+        // its real part's length moves p to p + 2 / |b.real|² (v × (v × p + w p + dv) + w dv -
+        // dw v), one division and no root for the lane. A vertex without bones stays at rest.
         KRO_INLINE Point<T> posed() const {
             if (!d_started)
                 return d_rest;
@@ -101,16 +101,14 @@ struct kroSkinDualQuat {
             const T& py = d_rest.y;
             const T& pz = d_rest.z;
             const T scale = splat<T>(2.0f) / (((w * w + vx * vx) + vy * vy) + vz * vz);
-            const T ax = (vy * pz - vz * py) + w * px;
-            const T ay = (vz * px - vx * pz) + w * py;
-            const T az = (vx * py - vy * px) + w * pz;
-            const T cx = vy * az - vz * ay;
-            const T cy = vz * ax - vx * az;
-            const T cz = vx * ay - vy * ax;
-            const T tx = (w * dx - dw * vx) + (vy * dz - vz * dy);
-            const T ty = (w * dy - dw * vy) + (vz * dx - vx * dz);
-            const T tz = (w * dz - dw * vz) + (vx * dy - vy * dx);
-            return {px + (cx + tx) * scale, py + (cy + ty) * scale, pz + (cz + tz) * scale};
+            // v × (v × p + w p) + v × dv as one cross product, of v with v × p + w p + dv.
+            const T ex = ((vy * pz - vz * py) + w * px) + dx;
+            const T ey = ((vz * px - vx * pz) + w * py) + dy;
+            const T ez = ((vx * py - vy * px) + w * pz) + dz;
+            const T cx = (vy * ez - vz * ey) + (w * dx - dw * vx);
+            const T cy = (vz * ex - vx * ez) + (w * dy - dw * vy);
+            const T cz = (vx * ey - vy * ex) + (w * dz - dw * vz);
+            return {px + cx * scale, py + cy * scale, pz + cz * scale};
         }
     };
 };

@@ -84,11 +84,11 @@ constexpr std::uint64_t kExpected[kroSkinMethodCount][kroPresetCount][kPoseCount
     },
     // dual quaternion
     {
-        {0xe7c2a163a5ebc9a5u, 0xfb8e304342c219eau, 0xa83e690cbe215437u, 0x10e0377b0f253819u},
-        {0x13cb3cea69bbacfeu, 0x9ee2a1b34b4f8e05u, 0xcbc1008d8dba4892u, 0xfb25bbd211340dacu},
-        {0xe760ed837dab16a6u, 0x5730e1655f20ac7cu, 0xb6c87ce8dc52672cu, 0x2d46a8b8d75b6c76u},
-        {0x845c8552e11040c3u, 0x68f6d30ac423d022u, 0x8c64fe3978e50a9fu, 0x67f696728cfd3a00u},
-        {0xa3305145f6f341cfu, 0xc6a4949c4cba622au, 0x5f75bbfde98b1c64u, 0x98caab69e7189c05u},
+        {0xe7c2a163a5ebc9a5u, 0x516ef1d59d82f54bu, 0x6e83e66d4bd2e116u, 0xd1978088e0506f61u},
+        {0x13cb3cea69bbacfeu, 0xc50b3225eeb93352u, 0x7a4b768a0f08ddc9u, 0x2dcaf6a0eda6a893u},
+        {0xe760ed837dab16a6u, 0xdb33dfdf6d6bb0bfu, 0x5f626e286f961153u, 0xa962843891ea4833u},
+        {0x845c8552e11040c3u, 0xb580f55b1d12ebd8u, 0xc7c9351e11b5ca09u, 0x1369900603a29768u},
+        {0xa3305145f6f341cfu, 0xfefe8172ed9f433au, 0x81b2140329980fcfu, 0xde65fd0314ff6a06u},
     },
 };
 } // namespace

@@ -103,8 +103,8 @@ inline void kroSkinScalarNormals(const kroBoneSystem& mesh, const kroSeams& seam
 // translation s' - R s that carries its rest start s to its posed start s'), each vertex's
 // bones blended in chain order by their factors, each turned to the first one's hemisphere,
 // then its rest position p moved by the blend b = (w, v) + ε (dw, dv) without normalising b
-// first: p + 2 / |b.real|² (v × (v × p + w p) + w dv - dw v + v × dv), which is the rigid motion
-// of b over its real part's length.
+// first: p + 2 / |b.real|² (v × (v × p + w p + dv) + w dv - dw v), which is the rigid motion of
+// b over its real part's length.
 inline void kroPoseDualQuatScalar(const kroBoneSystem& mesh, std::vector<float>& positions) {
     const size_t count = static_cast<size_t>(mesh.countVertices());
     std::vector<kroDualQuat> motions;
@@ -160,18 +160,15 @@ inline void kroPoseDualQuatScalar(const kroBoneSystem& mesh, std::vector<float>&
         const float py = p[1];
         const float pz = p[2];
         const float scale = 2.0f / (((w * w + vx * vx) + vy * vy) + vz * vz);
-        const float ax = (vy * pz - vz * py) + w * px;
-        const float ay = (vz * px - vx * pz) + w * py;
-        const float az = (vx * py - vy * px) + w * pz;
-        const float cx = vy * az - vz * ay;
-        const float cy = vz * ax - vx * az;
-        const float cz = vx * ay - vy * ax;
-        const float tx = (w * dx - dw * vx) + (vy * dz - vz * dy);
-        const float ty = (w * dy - dw * vy) + (vz * dx - vx * dz);
-        const float tz = (w * dz - dw * vz) + (vx * dy - vy * dx);
-        p[0] = px + (cx + tx) * scale;
-        p[1] = py + (cy + ty) * scale;
-        p[2] = pz + (cz + tz) * scale;
+        const float ex = ((vy * pz - vz * py) + w * px) + dx;
+        const float ey = ((vz * px - vx * pz) + w * py) + dy;
+        const float ez = ((vx * py - vy * px) + w * pz) + dz;
+        const float cx = (vy * ez - vz * ey) + (w * dx - dw * vx);
+        const float cy = (vz * ex - vx * ez) + (w * dy - dw * vy);
+        const float cz = (vx * ey - vy * ex) + (w * dz - dw * vz);
+        p[0] = px + cx * scale;
+        p[1] = py + cy * scale;
+        p[2] = pz + cz * scale;
     }
 }
 
