@@ -1,6 +1,7 @@
 #include "app/Tarvik.h"
 
 #include "app/kroAlert.h"
+#include "app/kroBitmapText.h"
 #include "app/kroDemoInput.h"
 #include "app/kroKeyTable.h"
 #include "app/kroKeyTarget.h"
@@ -8,6 +9,7 @@
 #include "app/kroTextureFile.h"
 #include "app/kroViewLayout.h"
 #include "app/kroWeightLegend.h"
+#include "bones/kroSkinMethod.h"
 #include "demo/kroControl.h"
 #include "image/kroTargaLoader.h"
 #include "io/kroTexturePaths.h"
@@ -108,6 +110,70 @@ void drawBars(const kroDemoScene& scene) {
         glVertex2f(x0, kBarTop);
     }
     glEnd();
+}
+
+// The compare view's halves, left to right.
+constexpr kroSkinMethod kCompared[2] = {kroSkinMethod::kLinearBlend,
+                                        kroSkinMethod::kDualQuaternion};
+// The halves' labels: in from the half's top left corner, in pixels.
+constexpr int kLabelInset = 12;
+constexpr int kLabelDrop = 24;
+void* const kLabelFont = GLUT_BITMAP_HELVETICA_18;
+
+// The camera, the light and the tentacle in view. A view apart from the whole window gets its
+// own viewport and perspective, and gives the window back afterwards; with the panel hidden and
+// no compare view nothing changes what reshape set.
+void drawTentacle(kroTentacle& tentacle, const kroViewLayout& view) {
+    if (view.d_beside) {
+        glViewport(view.d_x, view.d_y, view.d_width, view.d_height);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(view.d_fovy, view.d_aspect, kroViewLayout::kNearPlane,
+                       kroViewLayout::kFarPlane);
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const kroDemoInput::CameraInfo camera = demoInput().camera();
+    d_camera.moveTo(camera.d_position.x(), camera.d_position.y(), camera.d_position.z());
+    d_camera.pointAt(camera.d_target.x(), camera.d_target.y(), camera.d_target.z());
+    d_camera.applyCamera();
+    const kroPoint3D cameraPos(d_camera.x(), d_camera.y(), d_camera.z(), 1.0f);
+    const kroQuat cameraRot = d_camera.rot();
+
+    // With the camera already on the matrix, the light's direction is fixed in the world.
+    glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+
+    tentacle.render(cameraPos, cameraRot, d_timeBase);
+
+    if (view.d_beside) {
+        // The bars, the panel and a screenshot have the whole window again.
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glViewport(0, 0, view.d_windowWidth, view.d_windowHeight);
+    }
+}
+
+// Each half's method over it, in the overlay, whose x and y run from 0 to 10 across the window.
+void drawCompareLabels(const kroViewLayout& layout) {
+    if (layout.d_windowWidth <= 0 || layout.d_windowHeight <= 0)
+        return;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    for (int half = 0; half < 2; ++half) {
+        const kroViewLayout part = layout.half(half);
+        const float x = 10.0f * static_cast<float>(part.d_x + kLabelInset) /
+                        static_cast<float>(layout.d_windowWidth);
+        const float y = 10.0f * static_cast<float>(part.d_y + part.d_height - kLabelDrop) /
+                        static_cast<float>(layout.d_windowHeight);
+        kroBitmapText(kLabelFont, x, y, kroSkinMethodLabel(kCompared[half]));
+    }
 }
 
 // What the keys act on: the scene once the first frame has made it, the panel, the exit.
@@ -245,44 +311,26 @@ void drawFrame() {
     kroTentacle& tentacle = demo.shown();
     demoInput().followScene(demo);
 
-    // Beside the panel the view has a part of the window and a perspective of its own; with the
-    // panel hidden nothing changes what reshape set.
     const kroViewLayout layout = demoInput().viewLayout();
-    if (layout.d_beside) {
-        glViewport(layout.d_x, layout.d_y, layout.d_width, layout.d_height);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        gluPerspective(layout.d_fovy, layout.d_aspect, kroViewLayout::kNearPlane,
-                       kroViewLayout::kFarPlane);
+    // Measured only for the panel to show: a hidden meter costs the frame nothing.
+    const bool metered = demoPanel() != nullptr && demoPanel()->visible();
+    kroMeterReadings meter;
+    if (demo.compare()) {
+        const kroSkinMethod shownMethod = tentacle.getSkinMethod();
+        for (int half = 0; half < 2; ++half) {
+            const kroSkinMethod method = kCompared[half];
+            tentacle.setSkinMethod(method);
+            drawTentacle(tentacle, layout.half(half));
+            if (metered)
+                meter.add(method, tentacle);
+        }
+        tentacle.setSkinMethod(shownMethod);
+    } else {
+        drawTentacle(tentacle, layout);
+        if (metered)
+            meter.add(tentacle.getSkinMethod(), tentacle);
     }
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const kroDemoInput::CameraInfo camera = demoInput().camera();
-    d_camera.moveTo(camera.d_position.x(), camera.d_position.y(), camera.d_position.z());
-    d_camera.pointAt(camera.d_target.x(), camera.d_target.y(), camera.d_target.z());
-    d_camera.applyCamera();
-    const kroPoint3D cameraPos(d_camera.x(), d_camera.y(), d_camera.z(), 1.0f);
-    const kroQuat cameraRot = d_camera.rot();
-
-    // With the camera already on the matrix, the light's direction is fixed in the world.
-    glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-
-    tentacle.render(cameraPos, cameraRot, d_timeBase);
-
-    if (layout.d_beside) {
-        // The bars, the panel and a screenshot have the whole window again.
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glViewport(0, 0, layout.d_windowWidth, layout.d_windowHeight);
-    }
+    demoInput().setMeter(meter);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -298,6 +346,8 @@ void drawFrame() {
     drawBars(demo);
     if (tentacle.getWeightView() != kroBoneSystem::kWeightsOff)
         kroDrawWeightLegend(tentacle);
+    if (demo.compare())
+        drawCompareLabels(layout);
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glMatrixMode(GL_PROJECTION);

@@ -139,7 +139,8 @@ void kroDemoInput::followScene(const kroDemoScene& scene) {
 
 void kroDemoInput::frameTentacle(const kroDemoScene& scene) {
     const kroBounds bounds = kroBoundsOf(scene.shown());
-    const kroViewLayout layout = viewLayout();
+    // In the compare view each half is a view of its own, narrower than the whole.
+    const kroViewLayout layout = scene.compare() ? viewLayout().half(0) : viewLayout();
     double distance = kroFramingDistance(bounds.d_radius, layout.d_fovy,
                                          layout.d_aspect > 0.0 ? layout.d_aspect : 1.0, kNearest);
     distance = distance < kFarthest ? distance : kFarthest;
@@ -170,6 +171,7 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
         kroPanelValuesOf(scene, d_triangles[static_cast<size_t>(scene.shownIndex())]);
     kroPanelValues edited = shown;
     edited.d_exportMessage = d_exportMessage.c_str();
+    edited.d_meter = d_meter;
     d_pPanel->draw(edited, d_stats);
     kroApplyPanelValues(scene, shown, edited);
     if (edited.d_frame)
@@ -178,5 +180,9 @@ void kroDemoInput::drawPanel(double frameStart, double now, kroDemoScene* pScene
     if (edited.d_exportRequested) {
         const kroExportResult result = kroExportShown(scene, d_pExportTexture, "");
         d_exportMessage = result.d_written ? "wrote " + result.d_message : result.d_message;
+        // glTF knows linear blend only: the file holds the rig, which a viewer skins that way.
+        if (result.d_written &&
+            (scene.compare() || scene.skinMethod() != kroSkinMethod::kLinearBlend))
+            d_exportMessage += "; a viewer skins it by linear blend";
     }
 }

@@ -2,6 +2,7 @@
 #define KRO_DEMO_INPUT_H
 
 #include "app/kroFrameStats.h"
+#include "app/kroMeterReadings.h"
 #include "app/kroViewLayout.h"
 #include "app/kroViewMouse.h"
 #include "demo/kroDemoScene.h"
@@ -63,8 +64,9 @@ public:
     };
     CameraInfo camera() const;
     // Moves the camera so that the scene's shown tentacle, in its present pose, fills the view
-    // as viewLayout() draws it (see kroFraming), and keeps framing on: until the wheel or a drag
-    // moves the camera, followScene frames another preset or shape once when it is shown.
+    // as viewLayout() draws it, or a half of it in the compare view (see kroFraming), and keeps
+    // framing on: until the wheel or a drag moves the camera, followScene frames another preset or
+    // shape once when it is shown.
     void frameTentacle(const kroDemoScene& scene);
     // The demo's camera again, as at the start (the wheel's distance stays); framing off.
     void unframe();
@@ -77,6 +79,9 @@ public:
     // its figures, and the panel over it when shown, applying what the user changed on it to the
     // scene.
     void drawPanel(double frameStart, double now, kroDemoScene* pScene);
+    // What the frame's drawing measured for the panel's volume meter; none while it is hidden.
+    void setMeter(const kroMeterReadings& meter) { d_meter = meter; }
+    const kroMeterReadings& meter() const { return d_meter; }
 
     // The texture the panel's export embeds (not owned, may be null: then it writes nothing);
     // it must outlive the panel's use of it. The file goes to the working directory.
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<kroPanel> d_pPanel;
     kroViewMouse d_mouse;
     kroFrameStats d_stats;
+    kroMeterReadings d_meter;
     // Per preset, counted on the panel's first frame: a preset's topology never changes.
     std::vector<int> d_triangles;
     int d_width;

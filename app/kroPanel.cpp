@@ -512,6 +512,9 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
                 ImGui::SetCursorPosX(exportX);
             if (ImGui::Button(exportLabel))
                 values.d_exportRequested = true;
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip(
+                    "The rig as shaped and waving; a viewer skins it by linear blend.");
             d_controls[kExport] = lastItemRect();
             note("export");
             buildControls(values, kroPanelSection::Time);
@@ -521,8 +524,15 @@ void kroPanel::build(kroPanelValues& values, const kroFrameStats& stats) {
         const bool skinningOpen = ImGui::CollapsingHeader("Skinning");
         d_controls[kSkinningHeader] = lastItemRect();
         note("Skinning");
-        if (skinningOpen)
+        if (skinningOpen) {
             buildControls(values, kroPanelSection::Skinning);
+            // The volume meter: what each method on screen keeps of the rest shape.
+            for (int i = 0; i < values.d_meter.count(); ++i) {
+                const kroMeterReadings::Reading& r = values.d_meter.reading(i);
+                ImGui::Text("%s: volume %.2f, pinch %.2f", kroSkinMethodLabel(r.d_method),
+                            r.d_keeps, r.d_pinch);
+            }
+        }
 
         // The header carries the main figure, so that it shows also while closed.
         char frameTimes[64];

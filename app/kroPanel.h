@@ -2,6 +2,7 @@
 #define KRO_PANEL_H
 
 #include "app/kroKeyTable.h"
+#include "app/kroMeterReadings.h"
 #include "demo/kroControl.h"
 
 #include <array>
@@ -34,6 +35,8 @@ struct kroPanelValues {
     int d_vertices = 0;
     int d_triangles = 0;
     double d_time = 0.0; // seconds of the scene's clock
+    // The volume meter's readings of the frame drawn; none while the panel was hidden.
+    kroMeterReadings d_meter;
     // What the last export wrote (its path) or why it wrote nothing; empty before the first.
     // Not owned: the caller's text, which outlives the frame (a copy would allocate each frame).
     const char* d_exportMessage = "";

@@ -31,6 +31,16 @@ kroViewLayout kroViewLayout::of(int width, int height, bool panelShown, int pane
     return layout;
 }
 
+kroViewLayout kroViewLayout::half(int which) const {
+    kroViewLayout part = *this;
+    part.d_width = d_width / 2;
+    part.d_x = d_x + (which == 0 ? 0 : part.d_width);
+    const double divisor = d_height > 0 ? d_height : 1;
+    part.d_aspect = part.d_width / divisor;
+    part.d_beside = true;
+    return part;
+}
+
 bool kroViewLayout::operator==(const kroViewLayout& other) const {
     return d_x == other.d_x && d_y == other.d_y && d_width == other.d_width &&
            d_height == other.d_height && d_windowWidth == other.d_windowWidth &&

@@ -36,6 +36,11 @@ struct kroViewLayout {
     static bool panelTakesWindow(int width, int panelSpace) {
         return width - panelSpace < kMinViewWidth;
     }
+    // The left (0) or right (1) half of this view, for two pictures side by side: half the
+    // width, rounded down, so that both halves are alike to the pixel (an odd width leaves its
+    // last column to neither), the vertical angle of the whole view and the half's own aspect.
+    // Always drawn apart from the window (d_beside).
+    kroViewLayout half(int which) const;
 
     bool operator==(const kroViewLayout& other) const;
     bool operator!=(const kroViewLayout& other) const { return !(*this == other); }

@@ -130,11 +130,14 @@ void BM_SkinReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinReference)->DenseRange(1, kroPresetCount)->ArgName("preset");
 
-// One thread, with the kernel set named.
-void skinWith(benchmark::State& state, kroSkinTable::Simd simd, const kroPreset& preset) {
+// One thread, with the kernel set and the method named.
+void skinWith(benchmark::State& state, kroSkinTable::Simd simd, const kroPreset& preset,
+              kroSkinMethod method = kroSkinMethod::kLinearBlend) {
     const kroSkinTable::Simd before = kroSkinTable::simd();
     kroSkinTable::useSimd(simd);
-    runSkin(state, *makeWaving(preset), 1);
+    const std::unique_ptr<kroTentacle> pTentacle = makeWaving(preset);
+    pTentacle->setSkinMethod(method);
+    runSkin(state, *pTentacle, 1);
     kroSkinTable::useSimd(before);
 }
 
@@ -161,6 +164,36 @@ void skinWith(benchmark::State& state, kroSkinTable::Simd simd, const kroPreset&
             kroPreset grown = kroPresets[4];
             grown.d_sides = 1024;
             skinWith(state, simd, grown);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+// The same by dual quaternions, as BM_SkinDualQuat/preset:N/simd:NAME and
+// BM_SkinDualQuatLarge/simd:NAME: each row's time over the linear blend row of the same name
+// in the same run is what the second method costs.
+[[maybe_unused]] const bool kDualQuatRegistered = [] {
+    constexpr kroSkinMethod dual = kroSkinMethod::kDualQuaternion;
+    for (int preset = 1; preset <= kroPresetCount; ++preset) {
+        for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
+            if (!kroSkinTable::hasSimd(simd))
+                continue;
+            const std::string name = "BM_SkinDualQuat/preset:" + std::to_string(preset) +
+                                     "/simd:" + kroSkinTable::simdName(simd);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                skinWith(state, simd, kroPresets[preset - 1], dual);
+            });
+        }
+    }
+    for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
+        if (!kroSkinTable::hasSimd(simd))
+            continue;
+        const std::string name =
+            std::string("BM_SkinDualQuatLarge/simd:") + kroSkinTable::simdName(simd);
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+            kroPreset grown = kroPresets[4];
+            grown.d_sides = 1024;
+            skinWith(state, simd, grown, dual);
         })->Unit(benchmark::kMicrosecond);
     }
     return true;

@@ -98,6 +98,10 @@ public:
     // on an index past the vertices. Rebuilding the same topology allocates nothing.
     void updateBindings();
 
+    // How skin blends each vertex's bones (see kroSkinMethod); linear blend at first.
+    void setSkinMethod(kroSkinMethod method) { d_skinMethod = method; }
+    kroSkinMethod getSkinMethod() const { return d_skinMethod; }
+
     // The number of threads skinning may use: 0 (the default) chooses by itself, one thread
     // for every 8 192 vertices (so one for fewer than 16 384) up to every core the process may
     // run on, and no more than the cores other processes leave free now (kroFreeCores); n uses
@@ -160,6 +164,7 @@ protected:
 private:
     std::unique_ptr<kroSkinTable> d_pSkinTable;
     int d_skinThreads = 0;
+    kroSkinMethod d_skinMethod = kroSkinMethod::kLinearBlend;
     int d_weightView = kWeightsOff;
     // The weight view's colours, for d_weightColoursView; stale when that is kWeightsOff.
     mutable std::vector<std::uint8_t> d_weightColours;

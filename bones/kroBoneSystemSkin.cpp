@@ -26,7 +26,7 @@ void kroBoneSystem::skin(std::vector<float>& positions, std::vector<float>& norm
     // work now and then, and the frame would wait for it.
     if (d_skinThreads == 0 && threads > 1)
         threads = std::min(threads, kroFreeCores::process().at(kroFreeCores::Clock::now()));
-    table.skin(d_bones, kroSkinMethod::kLinearBlend, positions.data(), normals.data(), threads);
+    table.skin(d_bones, d_skinMethod, positions.data(), normals.data(), threads);
 }
 
 void kroBoneSystem::skin(std::vector<kroPoint3D>& positions,

@@ -1,6 +1,7 @@
 #ifndef KRO_SKIN_POLICIES_H
 #define KRO_SKIN_POLICIES_H
 
+#include "bones/kroSkinDualQuat.h"
 #include "bones/kroSkinLinearBlend.h"
 #include "bones/kroSkinMethod.h"
 
@@ -38,7 +39,7 @@ struct kroSkinPolicyList {
     }
 };
 
-using kroSkinPolicies = kroSkinPolicyList<kroSkinLinearBlend>;
+using kroSkinPolicies = kroSkinPolicyList<kroSkinLinearBlend, kroSkinDualQuat>;
 
 static_assert(kroSkinPolicies::kCount == kroSkinMethodCount && kroSkinPolicies::inMethodOrder(),
               "one policy for every method, in kroSkinMethod's order");

@@ -1,10 +1,12 @@
 #include "bones/kroTentacle.h"
 
+#include "bones/kroVolumeMeter.h"
 #include "image/kroTextureObject.h"
 #include "math/kroAssert.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +119,8 @@ kroTentacle::kroTentacle(const kroTextureObject* pTexture, int numBones, int rin
 
     d_positions.resize(4 * d_vertices.size());
     d_normals.resize(4 * d_vertices.size());
+    d_restPositions.resize(4 * d_vertices.size());
+    d_restSpreads.resize(rings);
 
     setParameters(baseRadius, length, boneLengthRatio, boneRadiusRatio);
 }
@@ -207,13 +211,36 @@ void kroTentacle::setParameters(float baseRadius, float length, float boneLength
     d_vertices[vertex].d_position.set(0.0f, 0.0f, d_length + capRadius, 1.0f);
     d_vertices[vertex].d_texCoord.set(0.5f, t, 0.0f, 1.0f);
     updateBindings();
+
+    for (size_t v = 0; v < d_vertices.size(); ++v)
+        std::copy_n(d_vertices[v].d_position.d_array, 4, &d_restPositions[4 * v]);
+    const std::uint32_t ringSize = static_cast<std::uint32_t>(sides) + 1;
+    d_restVolume = kroVolumeMeter::volume(*this, d_restPositions.data(), ringSize);
+    for (size_t g = 0; g < d_restSpreads.size(); ++g)
+        d_restSpreads[g] = kroVolumeMeter::ringSpread(d_restPositions.data(),
+                                                      static_cast<std::uint32_t>(g), ringSize);
+}
+
+void kroTentacle::skinMesh() {
+    skin(d_positions, d_normals);
+}
+
+double kroTentacle::volume() const {
+    return kroVolumeMeter::volume(*this, d_positions.data(),
+                                  static_cast<std::uint32_t>(d_sides) + 1);
+}
+
+double kroTentacle::pinch() const {
+    return kroVolumeMeter::pinch(d_positions.data(), d_restSpreads.data(),
+                                 static_cast<std::uint32_t>(d_restSpreads.size()),
+                                 static_cast<std::uint32_t>(d_sides) + 1);
 }
 
 void kroTentacle::renderObject(const kroPoint3D& cameraPos, const kroQuat& cameraRot,
                                const kroTimeBase& timeBase) {
     kroBoneSystem::renderObject(cameraPos, cameraRot, timeBase);
     const std::chrono::steady_clock::time_point skinStart = std::chrono::steady_clock::now();
-    skin(d_positions, d_normals);
+    skinMesh();
     d_lastSkinSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - skinStart).count();
 

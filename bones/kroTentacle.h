@@ -51,6 +51,18 @@ public:
     // clock reads a frame); 0 before the first drawing. For showing the cost live.
     double lastSkinSeconds() const { return d_lastSkinSeconds; }
 
+    // Skins the present pose into the arrays that drawing hands to GL, as drawing does before
+    // it draws; what follows reads them. Needs no GL context.
+    void skinMesh();
+    // The volume the positions of the last skin (skinMesh or a drawing) enclose, the open base
+    // closed (see kroVolumeMeter); 0 before the first. restVolume is the same of the rest
+    // positions, worked out when the shape is set.
+    double volume() const;
+    double restVolume() const { return d_restVolume; }
+    // How far the last skin pinched the tube: the least over the rings (the cap's included) of a
+    // ring's spread about its centroid over its spread at rest (see kroVolumeMeter::pinch).
+    double pinch() const;
+
 protected:
     // The bone system's transform, bone lines and polygon mode; then the skinned mesh with unit
     // normals, textured when the flag is set and there is a texture. With the weight view on, the
@@ -83,6 +95,10 @@ private:
     // Both ends of every normal line, x, y, z each; sized when first shown.
     std::vector<float> d_normalLines;
     double d_lastSkinSeconds = 0.0;
+    // The rest positions as skinning packs the posed ones, and what the meter measures of them.
+    std::vector<float> d_restPositions;
+    std::vector<double> d_restSpreads;
+    double d_restVolume = 0.0;
 };
 
 #endif

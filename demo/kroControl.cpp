@@ -27,10 +27,17 @@ std::vector<std::string> weightWords() {
     return words;
 }
 
+// In kroSkinMethod's order, as --method spells them.
+std::vector<std::string> methodWords() {
+    return {"linear", "dual-quaternion"};
+}
+
 // The keys' steps of the shape values and the view.
 constexpr double kParameterStep = 0.1;
 constexpr double kLengthStep = 1.0;
 constexpr double kViewAngleStep = 5.0;
+// Coarse enough that a few presses reach the candy wrapper.
+constexpr double kTwistStep = 10.0;
 // The bars show what the sliders span: a tenth of the largest base radius and length.
 constexpr double kBaseRadiusBar = 10.0;
 constexpr double kLengthBar = 100.0;
@@ -252,6 +259,58 @@ const kroControl kControls[] = {
      kNoSlider, 0.0, kNoKeys, kNoOption, nullptr, nullptr,
      [](const kroDemoScene& s) { return s.shown().getShowBoneAxes() ? 1.0 : 0.0; },
      [](kroDemoScene& s, double v) { s.shown().setShowBoneAxes(v != 0.0); }},
+    // A wave value like the amplitude, shown with the methods: the roll that shows where linear
+    // blend pinches the tube. Carried over to every preset.
+    {"twist",
+     "twist",
+     kroControlKind::Number,
+     kroPanelSection::Skinning,
+     0.0,
+     kroDemoScene::kMaxWaveTwist,
+     false,
+     {0.0, kroDemoScene::kMaxWaveTwist, "%.0f deg", false},
+     0.0,
+     {"uU", "jJ", kTwistStep, " degrees", "", nullptr},
+     {"--twist", "DEG", "start with each joint rolling with the wave by up to DEG degrees"},
+     nullptr,
+     nullptr,
+     [](const kroDemoScene& s) { return s.wave().d_twist; },
+     [](kroDemoScene& s, double v) { s.setWaveTwist(v); }},
+    // Set on the shown preset and carried over to the next, like the display switches.
+    {"method",
+     "method",
+     kroControlKind::Choice,
+     kroPanelSection::Skinning,
+     0.0,
+     0.0,
+     false,
+     kNoSlider,
+     0.0,
+     {"mM", nullptr, 0.0, "", "", "skinning method: linear blend / dual quaternion"},
+     {"--method", nullptr, "start with the skinning method named"},
+     methodWords,
+     nullptr,
+     [](const kroDemoScene& s) { return static_cast<double>(s.skinMethod()); },
+     [](kroDemoScene& s, double v) {
+         s.setSkinMethod(choiceIndex(v) >= 1 ? kroSkinMethod::kDualQuaternion
+                                             : kroSkinMethod::kLinearBlend);
+     }},
+    // Both methods at once, whatever the method set.
+    {"compare",
+     "compare side by side",
+     kroControlKind::Switch,
+     kroPanelSection::Skinning,
+     0.0,
+     1.0,
+     false,
+     kNoSlider,
+     0.0,
+     {"kK", nullptr, 0.0, "", "", "compare view: linear blend and dual quaternion side by side"},
+     {"--compare", nullptr, "start with linear blend and dual quaternion side by side"},
+     nullptr,
+     nullptr,
+     [](const kroDemoScene& s) { return s.compare() ? 1.0 : 0.0; },
+     [](kroDemoScene& s, double v) { s.setCompare(v != 0.0); }},
 };
 } // namespace
 

@@ -70,6 +70,7 @@ void kroDemoScene::selectPreset(int index) {
     chosen.setWeightView(weightView < chosen.countBones() ? weightView : chosen.countBones() - 1);
     chosen.setShowNormals(before.getShowNormals());
     chosen.setShowBoneAxes(before.getShowBoneAxes());
+    chosen.setSkinMethod(before.getSkinMethod());
     *d_view.d_ppShown = &chosen;
 }
 
@@ -207,6 +208,10 @@ void kroDemoScene::setTime(double seconds) {
 
 void kroDemoScene::setWaveAmplitude(double degrees) {
     d_wave.d_amplitude = clampedTo(degrees, 0.0, kMaxWaveAmplitude);
+}
+
+void kroDemoScene::setWaveTwist(double degrees) {
+    d_wave.d_twist = clampedTo(degrees, 0.0, kMaxWaveTwist);
 }
 
 void kroDemoScene::setWaveFrequency(double wavesPerSecond) {

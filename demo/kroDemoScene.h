@@ -91,6 +91,17 @@ public:
     void toggleNormals();
     void toggleBoneAxes();
 
+    // The skinning method of the shown preset (see kroSkinMethod), carried over like the display
+    // flags.
+    kroSkinMethod skinMethod() const { return shown().getSkinMethod(); }
+    void setSkinMethod(kroSkinMethod method) { shown().setSkinMethod(method); }
+
+    // The compare view: the shown preset drawn twice side by side, by linear blend on the left
+    // and by dual quaternions on the right, whatever the method set. Off at first; the user's,
+    // like the display flags.
+    bool compare() const { return d_compare; }
+    void setCompare(bool compare) { d_compare = compare; }
+
     bool autoRotate() const { return *d_view.d_pAutoRotate; }
     float viewAngle() const { return *d_view.d_pViewAngle; }
     float autoViewAngle() const { return *d_view.d_pAutoViewAngle; }
@@ -112,8 +123,12 @@ public:
     // Clamped to 0 to kMaxWaveFrequency waves a second (NaN counts as below); keeps the bend at
     // the scene's present time, so the pose does not jump.
     void setWaveFrequency(double wavesPerSecond);
+    // Clamped to 0 to kMaxWaveTwist degrees (NaN counts as below). The wave is the scene's, so
+    // the twist carries over to every preset.
+    void setWaveTwist(double degrees);
     static constexpr double kMaxWaveAmplitude = 180.0;
     static constexpr double kMaxWaveFrequency = 2.0;
+    static constexpr double kMaxWaveTwist = 360.0;
 
     // One frame's change of the scene, at time seconds since the start, elapsed seconds after
     // the previous frame: the shown preset is posed by the wave at time (see kroWave); the
@@ -149,6 +164,7 @@ private:
     kroDemoView d_view;
     kroSceneClock d_clock;
     kroWave d_wave;
+    bool d_compare = false;
 };
 
 #endif

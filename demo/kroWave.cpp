@@ -5,14 +5,21 @@
 
 #include <cmath>
 
-float kroWave::angleAt(double time) const {
+double kroWave::sineAt(double time) const {
     // In double until the end: the phase of a demo that has run for days still has its fraction.
-    return static_cast<float>(std::sin(2.0 * ((time * d_frequency + d_phase) * kroPi)) *
-                              d_amplitude);
+    return std::sin(2.0 * ((time * d_frequency + d_phase) * kroPi));
+}
+
+float kroWave::angleAt(double time) const {
+    return static_cast<float>(sineAt(time) * d_amplitude);
 }
 
 kroQuat kroWave::bendAt(double time) const {
-    return kroQuat(angleAt(time), 0.0f, 1.0f, 0.0f);
+    kroQuat rotation(angleAt(time), 0.0f, 1.0f, 0.0f);
+    // Even a roll of 0 degrees would round the bend: without a twist none is multiplied in.
+    if (d_twist != 0.0)
+        rotation.postMult(kroQuat(static_cast<float>(sineAt(time) * d_twist), 0.0f, 0.0f, 1.0f));
+    return rotation;
 }
 
 void kroWave::pose(kroBoneSystem& bones, double time) const {

@@ -331,6 +331,7 @@ void addAnimation(kroTentacle& tentacle, const kroWave& sourceWave, kroGltfBuffe
     tinygltf::Value::Object waveExtras;
     waveExtras["amplitude"] = number(wave.d_amplitude); // degrees
     waveExtras["frequency"] = number(wave.d_frequency); // waves a second
+    waveExtras["twist"] = number(wave.d_twist);         // degrees
     animation.extras = tinygltf::Value(std::move(waveExtras));
     model.animations.push_back(std::move(animation));
 }

@@ -63,6 +63,8 @@ repetitions=5
 family skin yes '^BM_Skin(Reference)?/preset' "Skinning per preset"
 family growing yes '^BM_SkinReferenceGrowing|^BM_SkinGrowing/sides:[0-9]+/threads:1/' \
     "Growing meshes, one thread"
+# Each kernel set's dual-quaternion rows beside its linear-blend ones, in one run.
+family dual yes '^BM_Skin(DualQuat)?(/preset:5/|Large/)' "Dual quaternions beside linear blend"
 family threads no '^BM_SkinGrowing/sides:(64|256|1024)/' "Thread scaling"
 family load no '^BM_SkinLoaded/' "Threads beside spinning competitors"
 family drawing yes '^BM_(Render|DemoFrame)' "Drawing and whole frames"

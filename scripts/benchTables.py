@@ -182,6 +182,24 @@ def load_table(rows):
             "time over it (threads that took part):\n\n" + table(header, lines))
 
 
+def dual_table(rows):
+    """Each kernel set's dual-quaternion rows against its linear-blend ones of the same run."""
+    times = {label(f, a): skin_seconds(r) for f, a, r in rows}
+    kernels = sorted({a["simd"] for f, a, r in rows if "simd" in a},
+                     key=lambda k: (KERNEL_ORDER.index(k) if k in KERNEL_ORDER
+                                    else len(KERNEL_ORDER), k))
+    lines = []
+    for mesh, linear, dual in (("preset 5", "BM_Skin/preset:5", "BM_SkinDualQuat/preset:5"),
+                               ("269 576 vertices", "BM_SkinLarge", "BM_SkinDualQuatLarge")):
+        for kernel in kernels:
+            a = times.get(f"{linear}/simd:{kernel}")
+            b = times.get(f"{dual}/simd:{kernel}")
+            if a and b:
+                lines.append([mesh, kernel, duration(a), duration(b), f"{b / a:.2f}"])
+    header = ["Mesh", "Kernel set", "Linear blend", "Dual quaternion", "Ratio"]
+    return "Dual quaternions beside linear blend, one thread:\n\n" + table(header, lines)
+
+
 def drawing_table(rows):
     lines = []
     for family, arguments, row in rows:
@@ -202,8 +220,8 @@ def main(arguments):
         print(__doc__, file=sys.stderr)
         return 2
     directory = arguments[0]
-    tables = [("skin", skin_table), ("growing", growing_table), ("threads", thread_table),
-              ("load", load_table), ("drawing", drawing_table)]
+    tables = [("skin", skin_table), ("growing", growing_table), ("dual", dual_table),
+              ("threads", thread_table), ("load", load_table), ("drawing", drawing_table)]
     shown = []
     for name, make in tables:
         path = os.path.join(directory, name + ".json")

@@ -395,27 +395,46 @@ TEST(kroCommandLine, UsageNamesTheProgramEveryOptionThePresetRangeAndEveryKey) {
     EXPECT_EQ(kroCommandLine::version().rfind("tarvik ", 0), 0u);
     EXPECT_EQ(kroCommandLine::version().back(), '\n');
 }
+// The twist, the method and the compare view are options of their rows: a number, one of two
+// words and a switch.
+TEST(kroCommandLine, TwistMethodAndCompareAreTheOptionsOfTheirControls) {
+    const auto index = [](const char* name) {
+        return static_cast<size_t>(kroFindControl(kroControls(), name) - kroControls().begin());
+    };
+    const kroCommandLine line({"--twist", "170", "--method", "dual-quaternion", "--compare"});
+    ASSERT_EQ(line.action(), Action::Run) << line.error();
+    EXPECT_EQ(line.options().control(index("twist")), 170.0);
+    EXPECT_EQ(line.options().control(index("method")), 1.0);
+    EXPECT_EQ(line.options().control(index("compare")), 1.0);
+    EXPECT_EQ(kroCommandLine({"--method=linear"}).options().control(index("method")), 0.0);
+    EXPECT_EQ(kroCommandLine({"--method", "dual"}).error(),
+              "--method: 'dual' is not one of linear, dual-quaternion");
+    const std::string usage = kroCommandLine::usage("tarvik");
+    EXPECT_NE(usage.find("--method linear|dual-quaternion"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--twist DEG"), std::string::npos) << usage;
+}
+
 TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSay) {
     const kroExtraControls extra;
     const double unset = std::nan("");
     struct Case {
         Arguments d_arguments;
-        double d_twist, d_method, d_compare; // NaN: unset
+        double d_swirl, d_shading, d_mirror; // NaN: unset
     };
     const Case cases[] = {
         {{}, unset, unset, unset},
-        {{"--twist", "45"}, 45.0, unset, unset},
+        {{"--swirl", "45"}, 45.0, unset, unset},
         // Clamped by the control once it is used, as the shape is.
-        {{"--twist=400"}, 400.0, unset, unset},
-        {{"--method", "dual-quaternion", "--compare"}, unset, 1.0, 1.0},
-        {{"--method=linear", "--length", "3"}, unset, 0.0, unset},
+        {{"--swirl=400"}, 400.0, unset, unset},
+        {{"--shading", "smooth", "--mirror"}, unset, 1.0, 1.0},
+        {{"--shading=flat", "--length", "3"}, unset, 0.0, unset},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(shown(entry.d_arguments));
         const kroCommandLine line(entry.d_arguments, extra.rows());
         ASSERT_EQ(line.action(), Action::Run) << line.error();
-        const double expected[] = {entry.d_twist, entry.d_method, entry.d_compare};
-        const size_t indices[] = {extra.d_twist, extra.d_method, extra.d_compare};
+        const double expected[] = {entry.d_swirl, entry.d_shading, entry.d_mirror};
+        const size_t indices[] = {extra.d_swirl, extra.d_shading, extra.d_mirror};
         for (size_t i = 0; i < 3; ++i) {
             const std::optional<double> value = line.options().control(indices[i]);
             if (std::isnan(expected[i]))
@@ -429,13 +448,13 @@ TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSa
         std::string d_error;
     };
     const Refused refused[] = {
-        {{"--twist", "x"}, "--twist: 'x' is not a number"},
-        {{"--method", "quadratic"}, "--method: 'quadratic' is not one of linear, dual-quaternion"},
-        {{"--method"}, "--method needs a value"},
-        {{"--compare=1"}, "--compare takes no value"},
+        {{"--swirl", "x"}, "--swirl: 'x' is not a number"},
+        {{"--shading", "phong"}, "--shading: 'phong' is not one of flat, smooth"},
+        {{"--shading"}, "--shading needs a value"},
+        {{"--mirror=1"}, "--mirror takes no value"},
         // A new control's option is an option's name as well, not a file to write.
-        {{"--export", "--compare"},
-         "--export needs a file name, not the option --compare (--export=--compare names a file "
+        {{"--export", "--mirror"},
+         "--export needs a file name, not the option --mirror (--export=--mirror names a file "
          "so)"},
     };
     for (const Refused& entry : refused) {
@@ -445,17 +464,16 @@ TEST(kroCommandLine, ControlsAddedToACopyOfTheTableAreReadAndHelpedAsTheirRowsSa
         EXPECT_EQ(line.error(), entry.d_error);
     }
     // The demo's own table has none of them.
-    EXPECT_EQ(kroCommandLine({"--twist", "45"}).error(), "unknown option --twist");
+    EXPECT_EQ(kroCommandLine({"--swirl", "45"}).error(), "unknown option --swirl");
 
     const std::string usage = kroCommandLine::usage("tarvik", extra.rows());
     const std::string options = usage.substr(0, usage.find("\nGLUT's"));
     for (const char* entry :
-         {"\n  --twist DEG        start with the wave twisting DEG degrees (0 to 360)\n",
-          "\n  --method linear|dual-quaternion\n                     skin the tentacle this "
-          "way\n",
-          "\n  --compare          show both ways side by side\n"})
+         {"\n  --swirl DEG        start with the wave swirling DEG degrees (0 to 360)\n",
+          "\n  --shading flat|smooth\n                     shade the tentacle this way\n",
+          "\n  --mirror           show it mirrored too\n"})
         EXPECT_NE(options.find(entry), std::string::npos) << entry << "\n" << usage;
-    EXPECT_EQ(kroCommandLine::usage("tarvik").find("--twist"), std::string::npos);
+    EXPECT_EQ(kroCommandLine::usage("tarvik").find("--swirl"), std::string::npos);
 }
 
 TEST(kroCommandLine, HelpWrapsEachOptionsWordsInItsColumnAndKeepsARangeWhole) {

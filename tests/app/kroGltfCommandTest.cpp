@@ -107,6 +107,15 @@ TEST_F(kroGltfPanelGL, TheButtonWritesTheShownPresetAsShapedAndShowsThePath) {
     EXPECT_EQ(d_input.exportMessage(), "wrote " + second.string());
     EXPECT_TRUE(fs::is_regular_file(second));
     EXPECT_EQ(fs::file_size(first), firstSize);
+
+    // glTF skins by linear blend only: shown by another method, the file is the same rig, and
+    // the message says how a viewer will skin it.
+    d_pScene->setSkinMethod(kroSkinMethod::kDualQuaternion);
+    clickExport();
+    const fs::path third = d_dir.path() / "tarvik-preset-3-3.glb";
+    EXPECT_EQ(d_input.exportMessage(),
+              "wrote " + third.string() + "; a viewer skins it by linear blend");
+    EXPECT_EQ(fs::file_size(third), firstSize);
 }
 
 TEST_F(kroGltfPanelGL, WithoutATextureTheButtonSaysSoAndWritesNothing) {

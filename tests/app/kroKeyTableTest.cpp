@@ -46,12 +46,16 @@ struct Observed {
     bool d_paused = false;
     int d_weightView = 0;
     int d_framings = 0;
+    // The twist, the method and the compare view.
+    double d_twist = 0.0;
+    kroSkinMethod d_method = kroSkinMethod::kLinearBlend;
+    bool d_compare = false;
 
     auto tied() const {
         return std::make_tuple(d_shown, d_shape[0], d_shape[1], d_shape[2], d_shape[3], d_textured,
                                d_wireframe, d_boneLines, d_autoRotate, d_viewAngle, d_autoViewAngle,
                                d_panelToggles, d_quits, d_nextTime, d_paused, d_weightView,
-                               d_framings);
+                               d_framings, d_twist, d_method, d_compare);
     }
     bool operator==(const Observed& other) const { return tied() == other.tied(); }
 };
@@ -72,6 +76,9 @@ Observed observe(TestTarget& target) {
     observed.d_paused = scene.sceneClock().paused();
     observed.d_weightView = shown.getWeightView();
     observed.d_framings = target.d_framings;
+    observed.d_twist = scene.wave().d_twist;
+    observed.d_method = shown.getSkinMethod();
+    observed.d_compare = scene.compare();
     return observed;
 }
 
@@ -93,6 +100,8 @@ std::unique_ptr<TestTarget> start(int which) {
         target->d_scene.setViewAngle(10.0);
     } else {
         target->d_scene.selectPreset(1);
+        // Some twist to take away.
+        target->d_scene.setWaveTwist(30.0);
     }
     return target;
 }

@@ -37,6 +37,9 @@ void expectSameScene(const kroDemoScene& actual, const kroDemoScene& expected) {
     EXPECT_EQ(actual.wave().d_amplitude, expected.wave().d_amplitude);
     EXPECT_EQ(actual.wave().d_frequency, expected.wave().d_frequency);
     EXPECT_EQ(actual.wave().d_phase, expected.wave().d_phase);
+    EXPECT_EQ(actual.wave().d_twist, expected.wave().d_twist);
+    EXPECT_EQ(actual.shown().getSkinMethod(), expected.shown().getSkinMethod());
+    EXPECT_EQ(actual.compare(), expected.compare());
     EXPECT_EQ(actual.shown().getWeightView(), expected.shown().getWeightView());
     EXPECT_EQ(actual.shown().getShowNormals(), expected.shown().getShowNormals());
     EXPECT_EQ(actual.shown().getShowBoneAxes(), expected.shown().getShowBoneAxes());
@@ -68,6 +71,8 @@ TEST(kroPanelScene, ValuesAreEachControlsOwnAndTheShownPresetsCounts) {
     scene.setWaveFrequency(1.25);
     scene.setWeightView(1);
     scene.toggleNormals();
+    scene.setWaveTwist(170.0);
+    scene.setSkinMethod(kroSkinMethod::kDualQuaternion);
     scene.sceneClock().pause();
     const kroPanelValues values = kroPanelValuesOf(scene, 123);
     const struct {
@@ -87,8 +92,11 @@ TEST(kroPanelScene, ValuesAreEachControlsOwnAndTheShownPresetsCounts) {
         {"wave amplitude", 45.0},
         {"wave frequency", 1.25},
         {"weights", 3.0},
+        {"twist", 170.0},
         {"normals", 1.0},
         {"bone axes", 0.0},
+        {"method", 1.0},
+        {"compare", 0.0},
     };
     ASSERT_EQ(std::size(expected), kroControls().size()) << "a control without a value here";
     for (const auto& row : expected)
@@ -171,6 +179,17 @@ TEST(kroPanelScene, EditsChangeTheSceneAsTheKeysCallsDo) {
              s.setWeightView(3);
              s.toggleNormals();
              s.toggleBoneAxes();
+         }},
+        {"twist, method and compare",
+         [](kroPanelValues& v) {
+             edit(v, "twist", 170.0);
+             edit(v, "method", 1.0);
+             edit(v, "compare", 1.0);
+         },
+         [](kroDemoScene& s) {
+             s.setWaveTwist(170.0);
+             s.setSkinMethod(kroSkinMethod::kDualQuaternion);
+             s.setCompare(true);
          }},
         // The views came with the preset chosen in the same frame.
         {"preset and views",

@@ -267,6 +267,14 @@ TEST_F(kroPanelGL, EverySwitchClickedTurnsOverItsOwnValueOnly) {
             frame();
             box = d_panel->controlValueRect(i);
         }
+        // Far down the open section, a switch may lie below the panel's end until it scrolls.
+        const kroPanel::Rect area = d_panel->area();
+        for (int turn = 0; turn < 40 && box.d_bottom > area.d_bottom; ++turn) {
+            d_panel->wheel(0, -1, middle(area.d_left, area.d_right),
+                           middle(area.d_top, area.d_bottom));
+            frame();
+            box = d_panel->controlValueRect(i);
+        }
         ASSERT_GT(box.d_right, box.d_left);
         // The box at the widget's left, not its label.
         box.d_right = box.d_left + (box.d_bottom - box.d_top);
@@ -286,7 +294,7 @@ TEST_F(kroPanelGL, ControlsAddedToACopyOfTheTableAreShownInTheirSectionsAndSetBy
     d_values = distinctValues(extra.rows());
     showAndDraw();
     frame();
-    const kroPanel::Rect twist = d_panel->controlValueRect(extra.d_twist);
+    const kroPanel::Rect twist = d_panel->controlValueRect(extra.d_swirl);
     const kroPanel::Rect speed = d_panel->controlValueRect(
         static_cast<size_t>(kroFindControl(extra.rows(), "speed") - extra.rows().begin()));
     ASSERT_GT(twist.d_right, twist.d_left);
@@ -295,19 +303,19 @@ TEST_F(kroPanelGL, ControlsAddedToACopyOfTheTableAreShownInTheirSectionsAndSetBy
     int end = 0;
     int y = 0;
     ASSERT_NO_FATAL_FAILURE(holdPastEnd(twist, true, end, y));
-    EXPECT_EQ(d_values.d_controls[extra.d_twist], 360.0);
+    EXPECT_EQ(d_values.d_controls[extra.d_swirl], 360.0);
     EXPECT_TRUE(d_panel->mouse(GLUT_LEFT_BUTTON, GLUT_UP, end, y));
     frame();
     frame();
 
-    const kroPanel::Rect method = d_panel->controlValueRect(extra.d_method);
+    const kroPanel::Rect method = d_panel->controlValueRect(extra.d_shading);
     EXPECT_GT(method.d_right, method.d_left) << "the choice is drawn in the view section";
-    kroPanel::Rect compare = d_panel->controlValueRect(extra.d_compare);
+    kroPanel::Rect compare = d_panel->controlValueRect(extra.d_mirror);
     ASSERT_GT(compare.d_right, compare.d_left);
-    const double before = d_values.d_controls[extra.d_compare];
+    const double before = d_values.d_controls[extra.d_mirror];
     compare.d_right = compare.d_left + (compare.d_bottom - compare.d_top);
     clickOn(*d_panel, compare, d_values, d_stats);
-    EXPECT_EQ(d_values.d_controls[extra.d_compare], 1.0 - before);
+    EXPECT_EQ(d_values.d_controls[extra.d_mirror], 1.0 - before);
 }
 
 bool overlap(const kroPanel::Rect& a, const kroPanel::Rect& b) {

@@ -2056,3 +2056,76 @@ TEST_F(TarvikRun, HomeFramesATentacleThatReachesOutOfTheView) {
     expectEscapeEndsWithStatusZero(*demo, window);
 }
 } // namespace
+
+// The compare view: both halves of the window show the pose, linear blend on the left and dual
+// quaternions on the right, each labelled; the bars once, at the left. At rest (time 0, the wave
+// at 0) both methods give the rest positions, so the halves are one picture apart from the
+// labels and the bars. Twisted, they part: the left half pinches where the right stays round.
+TEST_F(TarvikRun, CompareViewShowsThePoseByEachMethodSideBySide) {
+    kroTempDirectory directory;
+    const auto shotOf = [&](std::vector<std::string> options, kroXwdImage& shot) {
+        const std::string file = (directory.path() / "shot.png").string();
+        options.insert(options.end(), {"--paused", "--frames", "2", "--screenshot", file});
+        const auto demo = startWith(options);
+        ASSERT_TRUE(demo->waitForExit(kWindowTimeoutMs));
+        ASSERT_EQ(demo->exitCode(), 0) << demo->standardError();
+        ASSERT_TRUE(readPNG(file, kWidth, kHeight, shot));
+    };
+    constexpr int kHalf = kWidth / 2;
+    // The labels' band at the top, and the bars' box (x 1 to 1.7, y 1 to 2 of 10) with a margin.
+    const auto labelOrBars = [](int x, int y) {
+        return y < 40 || (x >= 56 && x < 118 && y >= 376 && y < 440);
+    };
+    // Pixels of the left half unlike the same pixel of the right half by more than a level: the
+    // rasteriser places its samples in window coordinates, and the right half's lie 320 pixels
+    // further, where the sums round a few shades the other way.
+    const auto halvesDiffer = [&](const kroXwdImage& shot) {
+        int different = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kHalf; ++x) {
+                const RGB right = shot.at(x + kHalf, y);
+                if (!labelOrBars(x, y) &&
+                    !near(shot.at(x, y), right.d_red, right.d_green, right.d_blue, 1))
+                    ++different;
+            }
+        return different;
+    };
+    // White text in the band over each half.
+    const auto labelled = [&](const kroXwdImage& shot, int x0) {
+        int white = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = x0; x < x0 + kHalf; ++x)
+                white += near(shot.at(x, y), 255, 255, 255, 2);
+        return white;
+    };
+
+    kroXwdImage rest;
+    ASSERT_NO_FATAL_FAILURE(shotOf({"--compare", "--time", "0"}, rest));
+    EXPECT_EQ(halvesDiffer(rest), 0);
+    EXPECT_GT(sceneOf(rest, 0, kHalf).d_coloured, 500) << describe(sceneOf(rest, 0, kHalf));
+    EXPECT_GT(labelled(rest, 0), 20);
+    EXPECT_GT(labelled(rest, kHalf), 20);
+    // The two labels differ ("linear blend", "dual quaternion").
+    EXPECT_NE(labelled(rest, 0), labelled(rest, kHalf));
+    EXPECT_TRUE(barShows(barOf(rest, 2), kroPresets[0].d_boneLengthRatio));
+
+    kroXwdImage twisted;
+    ASSERT_NO_FATAL_FAILURE(shotOf({"--compare", "--twist", "170", "--time", "0.75"}, twisted));
+    EXPECT_GT(halvesDiffer(twisted), 200);
+    // The compare view shows both whatever the method.
+    kroXwdImage named;
+    ASSERT_NO_FATAL_FAILURE(shotOf(
+        {"--method", "dual-quaternion", "--compare", "--twist", "170", "--time", "0.75"}, named));
+    int unlike = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const RGB b = named.at(x, y);
+            unlike += !near(twisted.at(x, y), b.d_red, b.d_green, b.d_blue, 0);
+        }
+    EXPECT_EQ(unlike, 0);
+    // Without the compare view, the method named is the whole window's: its right half.
+    kroXwdImage single;
+    ASSERT_NO_FATAL_FAILURE(
+        shotOf({"--method", "dual-quaternion", "--twist", "170", "--time", "0.75"}, single));
+    EXPECT_GT(sceneOf(single).d_coloured, 1000) << describe(sceneOf(single));
+}

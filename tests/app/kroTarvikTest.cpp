@@ -6,6 +6,7 @@
 #include "app/kroCommandLine.h"
 #include "app/kroDemoInput.h"
 #include "app/kroDemoRun.h"
+#include "app/kroMeterReadings.h"
 #include "app/kroPanel.h"
 #include "demo/kroPreset.h"
 #include "tests/support/kroGLTestContext.h"
@@ -124,6 +125,9 @@ protected:
             preset(i)->setShowNormals(false);
             preset(i)->setShowBoneAxes(false);
         }
+        for (int i = 0; i < kroPresetCount; ++i)
+            preset(i)->setSkinMethod(kroSkinMethod::kLinearBlend);
+        demoScene()->setCompare(false);
         demoScene()->sceneClock() = kroSceneClock();
         demoScene()->setWave(kroWave());
         demoInput().unframe();
@@ -957,3 +961,69 @@ TEST_F(TarvikScene, HomeAndTheTimeKeysBeforeTheSceneDoNothing) {
     EXPECT_EQ(d_camera.y(), 0.0f) << "not framed";
 }
 } // namespace
+
+// The panel's volume meter reads what the frame drew: both halves of the compare view, left to
+// right, or the one method on screen; with the panel hidden the frame measures nothing. The
+// figures are the tentacle's at that pose, as its skinning measured them when they were stored:
+// linear blend's candy wrapper has lost much of its volume and pinches, dual quaternions' tube
+// keeps nearly all of it and pinches nowhere.
+TEST_F(TarvikScene, TheVolumeMeterReadsEachMethodOnScreenWhileThePanelIsShown) {
+    kroCommandLineOptions options;
+    options.d_paused = true;
+    options.d_time = 0.75;
+    kroDemoRun(options, 0).startClock(*demoScene());
+    demoScene()->setWaveTwist(170.0);
+    demoScene()->setCompare(true);
+    drawFrame();
+    EXPECT_EQ(demoInput().meter().count(), 0);
+
+    createPanel();
+    reshapePanel(kroGLTestContext::kWidth, kroGLTestContext::kHeight);
+    demoPanel()->setVisible(true);
+    drawFrame();
+    const kroMeterReadings& meter = demoInput().meter();
+    ASSERT_EQ(meter.count(), 2);
+    struct Expected {
+        kroSkinMethod d_method;
+        double d_keeps;
+        double d_pinch;
+    };
+    const Expected halves[] = {{kroSkinMethod::kLinearBlend, 0.614, 0.450},
+                               {kroSkinMethod::kDualQuaternion, 0.905, 1.000}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kroSkinMethodLabel(halves[i].d_method));
+        EXPECT_EQ(meter.reading(i).d_method, halves[i].d_method);
+        EXPECT_NEAR(meter.reading(i).d_keeps, halves[i].d_keeps, 0.03);
+        EXPECT_NEAR(meter.reading(i).d_pinch, halves[i].d_pinch, 0.03);
+    }
+    // The shown method is left as it was by the two halves.
+    EXPECT_EQ(d_pTentacle1->getSkinMethod(), kroSkinMethod::kLinearBlend);
+
+    demoScene()->setCompare(false);
+    demoScene()->setSkinMethod(kroSkinMethod::kDualQuaternion);
+    drawFrame();
+    ASSERT_EQ(demoInput().meter().count(), 1);
+    EXPECT_EQ(demoInput().meter().reading(0).d_method, kroSkinMethod::kDualQuaternion);
+    EXPECT_NEAR(demoInput().meter().reading(0).d_keeps, 0.905, 0.03);
+    destroyPanel();
+}
+
+// Each half of the compare view is narrower than the whole view: Home there stands the camera
+// farther off, so that the tentacle fills the half it is drawn in.
+TEST_F(TarvikScene, HomeInTheCompareViewFramesTheTentacleForItsHalf) {
+    keyboardFunc(' ', 0, 0);
+    demoScene()->setTime(0.9);
+    drawFrame();
+    const auto distance = [] {
+        const kroDemoInput::CameraInfo camera = demoInput().camera();
+        return (camera.d_position - camera.d_target).length();
+    };
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    const double whole = distance();
+    demoScene()->setCompare(true);
+    specialFunc(GLUT_KEY_HOME, 0, 0);
+    const double half = distance();
+    // The half's narrower angle decides there: the camera stands about twice as far.
+    EXPECT_GT(half, 1.5 * whole);
+    demoInput().unframe();
+}

@@ -75,3 +75,37 @@ TEST(kroViewLayout, AWindowTooNarrowForAViewBesideThePanelIsThePanels) {
     }
     EXPECT_FALSE(kroViewLayout::panelTakesWindow(508, 308));
 }
+
+// Two halves of one picture each: alike to the pixel, side by side within the view, with the
+// view's vertical angle over a narrower field.
+TEST(kroViewLayout, HalvesAreTheSameSizeSideBySideWithTheViewsVerticalAngle) {
+    struct Case {
+        kroViewLayout d_view;
+        int d_halfWidth;
+        int d_rightX;
+    };
+    const Case cases[] = {
+        {kroViewLayout::of(1280, 1024, false, 308), 640, 640},
+        {kroViewLayout::of(641, 480, false, 308), 320, 320},
+        {kroViewLayout::of(1280, 480, true, 308), 486, 486},
+        {kroViewLayout::of(1, 30, false, 308), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d_view.d_windowWidth) + " by " +
+                     std::to_string(c.d_view.d_windowHeight));
+        const kroViewLayout left = c.d_view.half(0);
+        const kroViewLayout right = c.d_view.half(1);
+        for (const kroViewLayout& half : {left, right}) {
+            EXPECT_EQ(half.d_width, c.d_halfWidth);
+            EXPECT_EQ(half.d_y, c.d_view.d_y);
+            EXPECT_EQ(half.d_height, c.d_view.d_height);
+            EXPECT_EQ(half.d_windowWidth, c.d_view.d_windowWidth);
+            EXPECT_EQ(half.d_fovy, c.d_view.d_fovy);
+            EXPECT_DOUBLE_EQ(half.d_aspect, static_cast<double>(c.d_halfWidth) / c.d_view.d_height);
+            EXPECT_TRUE(half.d_beside);
+        }
+        EXPECT_EQ(left.d_x, c.d_view.d_x);
+        EXPECT_EQ(right.d_x, c.d_view.d_x + c.d_rightX);
+        EXPECT_LE(right.d_x + right.d_width, c.d_view.d_x + c.d_view.d_width);
+    }
+}

@@ -56,31 +56,36 @@ long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
     return -1;
 }
 
-// Skins with every kernel set and the given thread counts and expects the scalar arithmetic's
-// bits from each.
+// Skins by each method with every kernel set and the given thread counts and expects the scalar
+// arithmetic's bits from each.
 void expectScalarBits(kroBoneSystem& mesh, const kroSeams& seams,
                       std::initializer_list<int> threadCounts) {
-    std::vector<float> expectedPositions;
-    std::vector<float> expectedNormals;
-    kroSkinScalar(mesh, seams, expectedPositions, expectedNormals);
     const kroSkinTable::Simd before = kroSkinTable::simd();
-    for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
-        if (!kroSkinTable::hasSimd(simd))
-            continue;
-        kroSkinTable::useSimd(simd);
-        for (int threads : threadCounts) {
-            SCOPED_TRACE(::testing::Message()
-                         << kroSkinTable::simdName(simd) << ", " << threads << " threads");
-            mesh.setSkinThreads(threads);
-            std::vector<float> positions;
-            std::vector<float> normals;
-            mesh.skin(positions, normals);
-            EXPECT_EQ(firstDifference(positions, expectedPositions), -1) << "position float";
-            EXPECT_EQ(firstDifference(normals, expectedNormals), -1) << "normal float";
+    for (kroSkinMethod method : {kroSkinMethod::kLinearBlend, kroSkinMethod::kDualQuaternion}) {
+        std::vector<float> expectedPositions;
+        std::vector<float> expectedNormals;
+        kroSkinScalar(mesh, seams, expectedPositions, expectedNormals, method);
+        mesh.setSkinMethod(method);
+        for (kroSkinTable::Simd simd : kroSkinTable::simds()) {
+            if (!kroSkinTable::hasSimd(simd))
+                continue;
+            kroSkinTable::useSimd(simd);
+            for (int threads : threadCounts) {
+                SCOPED_TRACE(::testing::Message()
+                             << kroSkinMethodLabel(method) << ", " << kroSkinTable::simdName(simd)
+                             << ", " << threads << " threads");
+                mesh.setSkinThreads(threads);
+                std::vector<float> positions;
+                std::vector<float> normals;
+                mesh.skin(positions, normals);
+                EXPECT_EQ(firstDifference(positions, expectedPositions), -1) << "position float";
+                EXPECT_EQ(firstDifference(normals, expectedNormals), -1) << "normal float";
+            }
         }
     }
     kroSkinTable::useSimd(before);
     mesh.setSkinThreads(0);
+    mesh.setSkinMethod(kroSkinMethod::kLinearBlend);
 }
 
 // A sheet of rows × columns vertices bound to three bones, drawn with every kind of element:

@@ -2,7 +2,9 @@
 #define KRO_SKIN_SCALAR_H
 
 #include "bones/kroBoneSystem.h"
+#include "bones/kroSkinMethod.h"
 #include "demo/kroPreset.h"
+#include "math/kroDualQuat.h"
 #include "math/kroPoint3D.h"
 #include "math/kroQuat.h"
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 using kroSeams = std::vector<std::array<std::uint32_t, 2>>;
@@ -94,13 +97,90 @@ inline void kroSkinScalarNormals(const kroBoneSystem& mesh, const kroSeams& seam
     }
 }
 
+// Dual-quaternion posing written plainly, moving positions, which hold the rest positions (4
+// floats a vertex) on entry: each bone's motion as a unit dual quaternion (its
+// accumulated rotation, normalised as the matrix of linear blend normalises it, and the
+// translation s' - R s that carries its rest start s to its posed start s'), each vertex's
+// bones blended in chain order by their factors, each turned to the first one's hemisphere,
+// then its rest position p moved by the blend b = (w, v) + ε (dw, dv) without normalising b
+// first: p + 2 / |b.real|² (v × (v × p + w p + dv) + w dv - dw v), which is the rigid motion of
+// b over its real part's length.
+inline void kroPoseDualQuatScalar(const kroBoneSystem& mesh, std::vector<float>& positions) {
+    const size_t count = static_cast<size_t>(mesh.countVertices());
+    std::vector<kroDualQuat> motions;
+    kroQuat accumulated;
+    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
+        accumulated.postMult(bone.d_rotation);
+        float m[16];
+        accumulated.getMatrix(m, true);
+        const float* s = bone.d_start.d_array;
+        float t[3];
+        for (int i = 0; i < 3; ++i)
+            t[i] = posedStart[i] - (m[i] * s[0] + m[4 + i] * s[1] + m[8 + i] * s[2]);
+        motions.emplace_back(accumulated, kroPoint3D(t[0], t[1], t[2], 1.0f));
+        for (int i = 0; i < 3; ++i)
+            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
+    }
+    // Each vertex's links in chain order, the weights summed in that order.
+    std::vector<std::vector<std::pair<int, float>>> links(count);
+    std::vector<float> weightSum(count, 0.0f);
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        for (const kroBoneSystem::LinkInfo& link : mesh.getBone(b)->d_links) {
+            links[link.d_vertexIndex].push_back({b, link.d_weight});
+            weightSum[link.d_vertexIndex] += link.d_weight;
+        }
+    }
+    for (size_t v = 0; v < count; ++v) {
+        if (weightSum[v] == 0.0f)
+            continue;
+        const kroDualQuat& first = motions[static_cast<size_t>(links[v][0].first)];
+        float blend[8] = {};
+        for (size_t k = 0; k < links[v].size(); ++k) {
+            const kroDualQuat& q = motions[static_cast<size_t>(links[v][k].first)];
+            float factor = links[v][k].second / weightSum[v];
+            if (k > 0 && q.dotReal(first) < 0.0f)
+                factor = -factor;
+            const float parts[8] = {q.d_real.d_w, q.d_real.d_x, q.d_real.d_y, q.d_real.d_z,
+                                    q.d_dual.d_w, q.d_dual.d_x, q.d_dual.d_y, q.d_dual.d_z};
+            for (int i = 0; i < 8; ++i)
+                blend[i] = k == 0 ? parts[i] * factor : blend[i] + parts[i] * factor;
+        }
+        const float w = blend[0];
+        const float vx = blend[1];
+        const float vy = blend[2];
+        const float vz = blend[3];
+        const float dw = blend[4];
+        const float dx = blend[5];
+        const float dy = blend[6];
+        const float dz = blend[7];
+        float* p = &positions[4 * v];
+        const float px = p[0];
+        const float py = p[1];
+        const float pz = p[2];
+        const float scale = 2.0f / (((w * w + vx * vx) + vy * vy) + vz * vz);
+        const float ex = ((vy * pz - vz * py) + w * px) + dx;
+        const float ey = ((vz * px - vx * pz) + w * py) + dy;
+        const float ez = ((vx * py - vy * px) + w * pz) + dz;
+        const float cx = (vy * ez - vz * ey) + (w * dx - dw * vx);
+        const float cy = (vz * ex - vx * ez) + (w * dy - dw * vy);
+        const float cz = (vx * ey - vy * ex) + (w * dz - dw * vz);
+        p[0] = px + cx * scale;
+        p[1] = py + cy * scale;
+        p[2] = pz + cz * scale;
+    }
+}
+
 // Skinning written plainly, one float step after the other, as the yardstick that skin must
 // match bit for bit: weight sums gathered link by link in chain order, each link's displacement
 // added to its vertex in that order, every face added to its vertices in the order of the
 // elements, the two vertices of each seam given the sum of both, then normalised as
-// kroPoint3D::normalize does. Four floats per vertex (x, y, z, 1).
+// kroPoint3D::normalize does. Four floats per vertex (x, y, z, 1). The dual-quaternion method
+// poses as kroPoseDualQuatScalar does; its normals come from its faces the same way.
 inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
-                          std::vector<float>& positions, std::vector<float>& normals) {
+                          std::vector<float>& positions, std::vector<float>& normals,
+                          kroSkinMethod method = kroSkinMethod::kLinearBlend) {
     const size_t count = static_cast<size_t>(mesh.countVertices());
     positions.assign(4 * count, 0.0f);
     std::vector<float> weightSum(count, 0.0f);
@@ -116,7 +196,7 @@ inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
 
     kroQuat accumulated;
     float posedStart[3] = {0.0f, 0.0f, 0.0f};
-    for (int b = 0; b < mesh.countBones(); ++b) {
+    for (int b = 0; method == kroSkinMethod::kLinearBlend && b < mesh.countBones(); ++b) {
         const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
         accumulated.postMult(bone.d_rotation);
         float m[16];
@@ -141,6 +221,8 @@ inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
             posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
     }
 
+    if (method == kroSkinMethod::kDualQuaternion)
+        kroPoseDualQuatScalar(mesh, positions);
     kroSkinScalarNormals(mesh, seams, positions, normals);
 }
 

@@ -49,9 +49,12 @@ TEST(kroControl, EveryRowReadsWhatItSetsAndSetsNothingElse) {
         {"speed", 2.5, nullptr},
         {"wave amplitude", 56.25, nullptr},
         {"wave frequency", 0.625, nullptr},
+        {"twist", 137.5, nullptr},
         {"weights", 3.0, nullptr},
         {"normals", 1.0, nullptr},
         {"bone axes", 1.0, nullptr},
+        {"method", 1.0, nullptr},
+        {"compare", 1.0, nullptr},
     };
     ASSERT_EQ(std::size(cases), kroControls().size()) << "a control without a case";
     for (const auto& c : cases) {
@@ -125,6 +128,13 @@ TEST(kroControl, KeysStepAsTheirRowSaysWithNoLimitButTheClamp) {
         {"weights", lastWeights, 1, 0.0},
         {"weights", 0.0, -1, lastWeights},
         {"weights", 1.0, 1, 2.0},
+        {"twist", 355.0, 1, 360.0},
+        {"twist", 170.0, -1, 160.0},
+        {"twist", 5.0, -1, 0.0},
+        // Two methods: M goes from either to the other.
+        {"method", 0.0, 1, 1.0},
+        {"method", 1.0, 1, 0.0},
+        {"compare", 0.0, 1, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.d_name) + " from " + std::to_string(c.d_start) +
@@ -149,6 +159,9 @@ TEST(kroControl, KeyHelpNamesTheControlAndItsStep) {
         {"view angle", 1, "view angle + 5 degrees (stops the automatic turn)"},
         {"wire frame", 1, "wire frame on / off"},
         {"weights", 1, "weights as colours: off, every bone, bone 1 to the last"},
+        {"twist", 1, "twist + 10 degrees"},
+        {"twist", -1, "twist - 10 degrees"},
+        {"method", 1, "skinning method: linear blend / dual quaternion"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kroControlKeyHelp(control(c.d_name), c.d_sign), c.d_help);
@@ -174,5 +187,22 @@ TEST(kroControl, TheWeightsOfferOffEveryBoneAndTheShownPresetsBones) {
     weights.d_set(scene, 1000.0);
     EXPECT_EQ(scene.shown().getWeightView(), scene.shown().countBones() - 1);
     EXPECT_EQ(control("texture").choices(scene), 0);
+}
+
+// The method belongs to the user: a preset chosen takes the method of the one shown before, and
+// the words are those of kroSkinMethod's order.
+TEST(kroControl, TheMethodIsOneOfTwoWordsAndCarriesOverToTheNextPreset) {
+    const kroControl& method = control("method");
+    EXPECT_EQ(method.d_words(), (std::vector<std::string>{"linear", "dual-quaternion"}));
+    kroDemoScene scene(nullptr);
+    EXPECT_EQ(scene.skinMethod(), kroSkinMethod::kLinearBlend);
+    method.d_set(scene, 1.0);
+    EXPECT_EQ(scene.shown().getSkinMethod(), kroSkinMethod::kDualQuaternion);
+    scene.selectPreset(3);
+    EXPECT_EQ(scene.shown().getSkinMethod(), kroSkinMethod::kDualQuaternion);
+    EXPECT_EQ(scene.preset(1).getSkinMethod(), kroSkinMethod::kLinearBlend) << "never shown";
+    method.d_set(scene, 0.0);
+    scene.selectPreset(0);
+    EXPECT_EQ(scene.shown().getSkinMethod(), kroSkinMethod::kLinearBlend);
 }
 } // namespace

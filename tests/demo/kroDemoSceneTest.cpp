@@ -189,6 +189,56 @@ TEST_F(DemoScene, AdvanceBendsWithTheWaveSetAndKeepsItAcrossPresets) {
     EXPECT_EQ(kroDemoScene(nullptr).wave().d_frequency, 0.333);
 }
 
+// The roll comes after the bend, about the bone's +z: at the peak of a wave of 90 degrees each
+// way, +z bends to +x and rolls on to +y, and +x bends to -z, which the roll leaves where it is.
+// A roll of a whole turn is no roll, and without a twist the bend is the same bits as before.
+TEST_F(DemoScene, TwistRollsEachBoneAfterItsBendAndCarriesOverToEveryPreset) {
+    struct Case {
+        kroWave d_wave;
+        double d_time;
+        kroPoint3D d_z; // where each bone but the first turns +z
+        kroPoint3D d_x; // and +x
+    };
+    const float c30 = static_cast<float>(std::cos(kPi / 6.0));
+    const float s30 = 0.5f;
+    const Case cases[] = {
+        {kroWave{90.0, 0.25, 0.0, 90.0}, 1.0, kroPoint3D(0, 1, 0), kroPoint3D(0, 0, -1)},
+        {kroWave{90.0, 0.25, 0.0, 45.0}, 3.0, kroPoint3D(-0.70710678f, 0.70710678f, 0),
+         kroPoint3D(0, 0, 1)},
+        {kroWave{30.0, 0.25, 0.0, 360.0}, 3.0, kroPoint3D(-s30, 0, c30), kroPoint3D(c30, 0, s30)},
+        {kroWave{0.0, 0.25, 0.0, 180.0}, 1.0, kroPoint3D(0, 0, 1), kroPoint3D(-1, 0, 0)},
+    };
+    int preset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("twist " + std::to_string(c.d_wave.d_twist) + ", time " +
+                     std::to_string(c.d_time));
+        d_scene.setWave(c.d_wave);
+        d_scene.selectPreset(preset++ % d_scene.presetCount());
+        d_scene.advance(c.d_time, 0.0f);
+        for (int i = 1; i < d_scene.shown().countBones(); ++i) {
+            kroQuat rotation = d_scene.shown().getBone(i)->d_rotation;
+            EXPECT_VEC_NEAR(rotation.rotatePoint(kroPoint3D(0, 0, 1), true), c.d_z, 1e-5f);
+            EXPECT_VEC_NEAR(rotation.rotatePoint(kroPoint3D(1, 0, 0), true), c.d_x, 1e-5f);
+        }
+    }
+    EXPECT_EQ(kroDemoScene(nullptr).wave().d_twist, 0.0);
+    const kroWave still{90.0, 0.333, 0.0, 0.0};
+    for (double time : {0.2, 0.7, 1.9}) {
+        const kroQuat bend = still.bendAt(time);
+        const kroQuat plain(still.angleAt(time), 0.0f, 1.0f, 0.0f);
+        EXPECT_QUAT_NEAR(bend, plain, 0.0f) << time;
+    }
+
+    const double clamps[][2] = {{-5.0, 0.0},
+                                {1000.0, kroDemoScene::kMaxWaveTwist},
+                                {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                {170.0, 170.0}};
+    for (const auto& c : clamps) {
+        d_scene.setWaveTwist(c[0]);
+        EXPECT_EQ(d_scene.wave().d_twist, c[1]) << c[0];
+    }
+}
+
 TEST_F(DemoScene, AdvanceTurnsTheViewThirtyDegreesASecondWhileTheTurnIsAutomatic) {
     struct Case {
         float d_elapsed;

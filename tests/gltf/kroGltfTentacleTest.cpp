@@ -116,12 +116,14 @@ TEST(kroGltfTentacle, MovesAsTheDemoShowsItAtEveryKeyAndBetweenThem) {
         {5, 0.0, kroWave()},
         {1, 30.0, kroWave{40.0, 1.5}},
         {5, 12.0, kroWave{-70.0, 0.25}},
+        // The roll the candy wrapper needs goes into the file too.
+        {1, 0.0, kroWave{60.0, 0.5, 0.0, 170.0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("preset " + std::to_string(c.d_preset) + ", length " +
-                     std::to_string(c.d_length) + ", amplitude " +
-                     std::to_string(c.d_wave.d_amplitude) + ", frequency " +
-                     std::to_string(c.d_wave.d_frequency));
+        SCOPED_TRACE(
+            "preset " + std::to_string(c.d_preset) + ", length " + std::to_string(c.d_length) +
+            ", amplitude " + std::to_string(c.d_wave.d_amplitude) + ", frequency " +
+            std::to_string(c.d_wave.d_frequency) + ", twist " + std::to_string(c.d_wave.d_twist));
         const kroGltfSource source = sourceOf(c.d_preset, c.d_length, c.d_wave);
         const tinygltf::Model model = exportAndLoad(source);
         ASSERT_EQ(model.animations.size(), 1u);
@@ -145,8 +147,9 @@ TEST(kroGltfTentacle, MovesAsTheDemoShowsItAtEveryKeyAndBetweenThem) {
         // share one axis), the demo the sine itself: they differ by at most amplitude ·
         // (1 − cos(π / 90)) at the mid-point (the sine's curvature over half a key's step).
         // Each animated bone's error turns the points after it, which lie at most the extent
-        // less the bone's start away from it.
-        const double amplitude = std::fabs(c.d_wave.d_amplitude) * kPi / 180.0;
+        // less the bone's start away from it. A roll adds its own angle's curvature.
+        const double amplitude =
+            (std::fabs(c.d_wave.d_amplitude) + std::fabs(c.d_wave.d_twist)) * kPi / 180.0;
         const double bend = amplitude * (1.0 - std::cos(kPi / 90.0));
         double reach = 0.0;
         for (int b = 1; b < bones; ++b)
@@ -282,7 +285,7 @@ TEST(kroGltfTentacle, TrianglesFaceOutwardsAsTheDemoDrawsThem) {
 }
 
 TEST(kroGltfTentacle, SaysHowItWasMadeAndLoopsOnePeriodOfTheWave) {
-    kroGltfSource source = sourceOf(3, 30.0, kroWave{45.0, 0.5});
+    kroGltfSource source = sourceOf(3, 30.0, kroWave{45.0, 0.5, 0.0, 120.0});
     source.d_shape[kroBoneRadiusRatio] = 1.5; // clamped to 1, as the tentacle stores it
     const tinygltf::Model model = exportAndLoad(source);
     EXPECT_EQ(model.asset.generator, std::string("Tarvik ") + TARVIK_VERSION);
@@ -304,6 +307,7 @@ TEST(kroGltfTentacle, SaysHowItWasMadeAndLoopsOnePeriodOfTheWave) {
     EXPECT_EQ(wave.name, "wave");
     EXPECT_EQ(wave.extras.Get("amplitude").GetNumberAsDouble(), 45.0);
     EXPECT_EQ(wave.extras.Get("frequency").GetNumberAsDouble(), 0.5);
+    EXPECT_EQ(wave.extras.Get("twist").GetNumberAsDouble(), 120.0);
     ASSERT_EQ(wave.channels.size(), 4u);
     for (std::size_t b = 0; b < wave.channels.size(); ++b) {
         SCOPED_TRACE("bone " + std::to_string(b));
