@@ -161,6 +161,8 @@ struct Axes {
     KRO_INLINE P* const* operator()() const { return d_axis; }
 };
 
+// (offset(p, 0) is a copy that a loop reads its pointers from: a vector store may write any
+// memory for all the compiler knows, so pointers read through p would be read again after each.)
 template <class P>
 KRO_INLINE Axes<P> offset(P* const* p, std::ptrdiff_t n) {
     return {{p[0] + n, p[1] + n, p[2] + n}};
@@ -177,16 +179,19 @@ template <class V>
 KRO_INLINE void stripFaces(const float* const* pLo, std::ptrdiff_t up, std::uint32_t ringSize,
                            float* const* pA, float* const* pB) {
     const std::uint32_t sides = ringSize - 1;
+    const Axes<const float> ring = offset(pLo, 0);
+    const Axes<float> a = offset(pA, 0);
+    const Axes<float> b = offset(pB, 0);
     forBlocks<V>(
         0, sides, [&](auto lanes, std::uint32_t s) __attribute__((always_inline)) {
             using T = decltype(lanes);
-            const Point<T> up0 = loadPoint<T>(pLo, up + s);
-            const Point<T> up1 = loadPoint<T>(pLo, up + s + 1);
-            const Point<T> lo0 = loadPoint<T>(pLo, s);
-            const Point<T> lo1 = loadPoint<T>(pLo, s + 1);
-            storeFace(pA, s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z, up0.x - lo0.x,
+            const Point<T> up0 = loadPoint<T>(ring(), up + s);
+            const Point<T> up1 = loadPoint<T>(ring(), up + s + 1);
+            const Point<T> lo0 = loadPoint<T>(ring(), s);
+            const Point<T> lo1 = loadPoint<T>(ring(), s + 1);
+            storeFace(a(), s, up1.x - lo0.x, up1.y - lo0.y, up1.z - lo0.z, up0.x - lo0.x,
                       up0.y - lo0.y, up0.z - lo0.z);
-            storeFace(pB, s, lo1.x - lo0.x, lo1.y - lo0.y, lo1.z - lo0.z, up1.x - lo0.x,
+            storeFace(b(), s, lo1.x - lo0.x, lo1.y - lo0.y, lo1.z - lo0.z, up1.x - lo0.x,
                       up1.y - lo0.y, up1.z - lo0.z);
         });
 }
@@ -237,6 +242,9 @@ KRO_INLINE void addFace(const float* const* pFaces, std::ptrdiff_t at, T& x, T& 
 template <class V>
 KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, std::ptrdiff_t below,
                          float* const* pSums, std::uint32_t first, std::uint32_t end) {
+    const Axes<const float> a = offset(pA, 0);
+    const Axes<const float> b = offset(pB, 0);
+    const Axes<float> sums = offset(pSums, 0);
     forBlocks<V>(
         first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
             using T = decltype(lanes);
@@ -244,15 +252,15 @@ KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, std::pt
             T y = splat<T>(0.0f);
             T z = splat<T>(0.0f);
             const std::ptrdiff_t at = v;
-            addFace(pA, at + below - 1, x, y, z);
-            addFace(pB, at + below - 1, x, y, z);
-            addFace(pA, at + below, x, y, z);
-            addFace(pB, at - 1, x, y, z);
-            addFace(pA, at, x, y, z);
-            addFace(pB, at, x, y, z);
-            store(pSums[0] + v, x);
-            store(pSums[1] + v, y);
-            store(pSums[2] + v, z);
+            addFace(a(), at + below - 1, x, y, z);
+            addFace(b(), at + below - 1, x, y, z);
+            addFace(a(), at + below, x, y, z);
+            addFace(b(), at - 1, x, y, z);
+            addFace(a(), at, x, y, z);
+            addFace(b(), at, x, y, z);
+            store(sums()[0] + v, x);
+            store(sums()[1] + v, y);
+            store(sums()[2] + v, z);
         });
 }
 
