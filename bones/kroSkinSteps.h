@@ -245,23 +245,68 @@ KRO_INLINE void ringSums(const float* const* pA, const float* const* pB, std::pt
     const Axes<const float> a = offset(pA, 0);
     const Axes<const float> b = offset(pB, 0);
     const Axes<float> sums = offset(pSums, 0);
-    forBlocks<V>(
-        first, end, [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
-            using T = decltype(lanes);
-            T x = splat<T>(0.0f);
-            T y = splat<T>(0.0f);
-            T z = splat<T>(0.0f);
-            const std::ptrdiff_t at = v;
-            addFace(a(), at + below - 1, x, y, z);
-            addFace(b(), at + below - 1, x, y, z);
-            addFace(a(), at + below, x, y, z);
-            addFace(b(), at - 1, x, y, z);
-            addFace(a(), at, x, y, z);
-            addFace(b(), at, x, y, z);
-            store(sums()[0] + v, x);
-            store(sums()[1] + v, y);
-            store(sums()[2] + v, z);
-        });
+    const auto sumsAt = [&](auto lanes, std::uint32_t v) __attribute__((always_inline)) {
+        using T = decltype(lanes);
+        T x = splat<T>(0.0f);
+        T y = splat<T>(0.0f);
+        T z = splat<T>(0.0f);
+        const std::ptrdiff_t at = v;
+        addFace(a(), at + below - 1, x, y, z);
+        addFace(b(), at + below - 1, x, y, z);
+        addFace(a(), at + below, x, y, z);
+        addFace(b(), at - 1, x, y, z);
+        addFace(a(), at, x, y, z);
+        addFace(b(), at, x, y, z);
+        store(sums()[0] + v, x);
+        store(sums()[1] + v, y);
+        store(sums()[2] + v, z);
+    };
+    if constexpr (Lanes<V>::kCount == 16) {
+        // The s - 1 faces are the vector before's moved on by a lane, so each turn loads four
+        // vectors an axis, not six.
+        if (end - first >= 16) {
+            V aBelow[3];
+            V bBelow[3];
+            V bHere[3];
+            std::uint32_t v = first;
+            // The first turn loads its s - 1 faces, the ones after take them from the turn before.
+            sumsAt(V{}, v);
+            for (int i = 0; i < 3; ++i) {
+                aBelow[i] = load<V>(a()[i] + (v + below));
+                bBelow[i] = load<V>(b()[i] + (v + below));
+                bHere[i] = load<V>(b()[i] + v);
+            }
+            v += 16;
+            for (; v + 16 <= end; v += 16) {
+                const std::ptrdiff_t at = v;
+                for (int i = 0; i < 3; ++i) {
+                    const V aB = load<V>(a()[i] + at + below);
+                    const V bB = load<V>(b()[i] + at + below);
+                    const V bH = load<V>(b()[i] + at);
+                    V aB1;
+                    V bB1;
+                    V bH1;
+                    laneBefore(aBelow[i], aB, aB1);
+                    laneBefore(bBelow[i], bB, bB1);
+                    laneBefore(bHere[i], bH, bH1);
+                    V sum = splat<V>(0.0f) + aB1;
+                    sum = sum + bB1;
+                    sum = sum + aB;
+                    sum = sum + bH1;
+                    sum = sum + load<V>(a()[i] + at);
+                    sum = sum + bH;
+                    store(sums()[i] + v, sum);
+                    aBelow[i] = aB;
+                    bBelow[i] = bB;
+                    bHere[i] = bH;
+                }
+            }
+            if (v < end)
+                sumsAt(V{}, end - 16);
+            return;
+        }
+    }
+    forBlocks<V>(first, end, sumsAt);
 }
 
 // The tip's sum: the fan's faces in order, from its B faces pFan points at.

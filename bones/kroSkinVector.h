@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The vector types the skinning kernels are written over, and the little they need of them,
 // in GCC's and clang's vector extensions only (no instruction set's intrinsics): 4 floats, which
 // both compilers turn into SSE2 on x86-64 and NEON on arm64, 8, which AVX2 holds in one
@@ -65,6 +69,22 @@ KRO_INLINE v8sf joined(const v4sf& low, const v4sf& high) {
 KRO_INLINE v16sf joined(const v8sf& low, const v8sf& high) {
     return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
+
+// The 16 floats that start one before cur's, the first of them prev's last: a misaligned
+// 512-bit load crosses a cache line every time, this one shuffle does not. (GCC makes a
+// two-source permute of the plain shuffle, which waits on its index vector; valignd does not.
+// Zero-masked, as GCC 12 warns of the plain one's undefined operand.)
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) inline void laneBefore(const v16sf& prev, const v16sf& cur,
+                                                          v16sf& out) {
+    out = v16sf(_mm512_maskz_alignr_epi32(0xFFFF, __m512i(cur), __m512i(prev), 15));
+}
+#else
+KRO_INLINE void laneBefore(const v16sf& prev, const v16sf& cur, v16sf& out) {
+    out = __builtin_shufflevector(prev, cur, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                  29, 30);
+}
+#endif
 
 // For each float vector its lanes as doubles, and the integer vectors of both widths' compares.
 template <class T>
