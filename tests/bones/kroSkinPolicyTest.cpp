@@ -86,13 +86,8 @@ void firstBoneRigidScalar(const kroBoneSystem& mesh, const kroSeams& seams,
         for (int i = 0; i < 3; ++i)
             positions[4 * v + i] = mesh.getVertex(static_cast<int>(v))->d_position.d_array[i];
     }
-    kroQuat accumulated;
-    float posedStart[3] = {0.0f, 0.0f, 0.0f};
-    for (int b = 0; b < mesh.countBones(); ++b) {
-        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
-        accumulated.postMult(bone.d_rotation);
-        float m[16];
-        accumulated.getMatrix(m, true);
+    kroForEachPosedBone(mesh, [&](int b, const kroBoneSystem::BoneInfo& bone, const kroQuat&,
+                                  const float* m, const float* posedStart) {
         const float* s = bone.d_start.d_array;
         float offset[3];
         for (int i = 0; i < 3; ++i)
@@ -105,9 +100,7 @@ void firstBoneRigidScalar(const kroBoneSystem& mesh, const kroSeams& seams,
                 positions[4 * v + i] =
                     m[i] * rest[0] + m[4 + i] * rest[1] + m[8 + i] * rest[2] + offset[i];
         }
-        for (int i = 0; i < 3; ++i)
-            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
-    }
+    });
     kroSkinScalarNormals(mesh, seams, positions, normals);
 }
 

@@ -97,6 +97,26 @@ inline void kroSkinScalarNormals(const kroBoneSystem& mesh, const kroSeams& seam
     }
 }
 
+// Walks the chain as the oracles pose it, one float step after the other: for each bone in chain
+// order, f(b, bone, rotation, m, posedStart) with rotation the rotations accumulated up to it, m
+// its matrix and posedStart where the bone's start has been carried; then the next bone's start,
+// at the end of this one.
+template <class F>
+void kroForEachPosedBone(const kroBoneSystem& mesh, const F& f) {
+    kroQuat accumulated;
+    float posedStart[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < mesh.countBones(); ++b) {
+        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
+        accumulated.postMult(bone.d_rotation);
+        float m[16];
+        accumulated.getMatrix(m, true);
+        f(b, bone, static_cast<const kroQuat&>(accumulated), static_cast<const float*>(m),
+          static_cast<const float*>(posedStart));
+        for (int i = 0; i < 3; ++i)
+            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
+    }
+}
+
 // Dual-quaternion posing written plainly, moving positions, which hold the rest positions (4
 // floats a vertex) on entry: each bone's motion as a unit dual quaternion (its
 // accumulated rotation, normalised as the matrix of linear blend normalises it, and the
@@ -108,21 +128,15 @@ inline void kroSkinScalarNormals(const kroBoneSystem& mesh, const kroSeams& seam
 inline void kroPoseDualQuatScalar(const kroBoneSystem& mesh, std::vector<float>& positions) {
     const size_t count = static_cast<size_t>(mesh.countVertices());
     std::vector<kroDualQuat> motions;
-    kroQuat accumulated;
-    float posedStart[3] = {0.0f, 0.0f, 0.0f};
-    for (int b = 0; b < mesh.countBones(); ++b) {
-        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
-        accumulated.postMult(bone.d_rotation);
-        float m[16];
-        accumulated.getMatrix(m, true);
+    kroForEachPosedBone(mesh, [&](int, const kroBoneSystem::BoneInfo& bone,
+                                  const kroQuat& accumulated, const float* m,
+                                  const float* posedStart) {
         const float* s = bone.d_start.d_array;
         float t[3];
         for (int i = 0; i < 3; ++i)
             t[i] = posedStart[i] - (m[i] * s[0] + m[4 + i] * s[1] + m[8 + i] * s[2]);
         motions.emplace_back(accumulated, kroPoint3D(t[0], t[1], t[2], 1.0f));
-        for (int i = 0; i < 3; ++i)
-            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
-    }
+    });
     // Each vertex's links in chain order, the weights summed in that order.
     std::vector<std::vector<std::pair<int, float>>> links(count);
     std::vector<float> weightSum(count, 0.0f);
@@ -194,31 +208,27 @@ inline void kroSkinScalar(const kroBoneSystem& mesh, const kroSeams& seams,
             weightSum[link.d_vertexIndex] += link.d_weight;
     }
 
-    kroQuat accumulated;
-    float posedStart[3] = {0.0f, 0.0f, 0.0f};
-    for (int b = 0; method == kroSkinMethod::kLinearBlend && b < mesh.countBones(); ++b) {
-        const kroBoneSystem::BoneInfo& bone = *mesh.getBone(b);
-        accumulated.postMult(bone.d_rotation);
-        float m[16];
-        accumulated.getMatrix(m, true);
-        const float* s = bone.d_start.d_array;
-        float moved[3];
-        for (int i = 0; i < 3; ++i)
-            moved[i] = posedStart[i] - s[i];
-        for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
-            const size_t v = link.d_vertexIndex;
-            if (weightSum[v] == 0.0f)
-                continue;
-            const float* rest = mesh.getVertex(static_cast<int>(v))->d_position.d_array;
-            const float l[3] = {rest[0] - s[0], rest[1] - s[1], rest[2] - s[2]};
-            const float factor = link.d_weight / weightSum[v];
-            for (int i = 0; i < 3; ++i) {
-                const float turned = m[i] * l[0] + m[4 + i] * l[1] + m[8 + i] * l[2];
-                positions[4 * v + i] = positions[4 * v + i] + ((turned - l[i]) + moved[i]) * factor;
+    if (method == kroSkinMethod::kLinearBlend) {
+        kroForEachPosedBone(mesh, [&](int, const kroBoneSystem::BoneInfo& bone, const kroQuat&,
+                                      const float* m, const float* posedStart) {
+            const float* s = bone.d_start.d_array;
+            float moved[3];
+            for (int i = 0; i < 3; ++i)
+                moved[i] = posedStart[i] - s[i];
+            for (const kroBoneSystem::LinkInfo& link : bone.d_links) {
+                const size_t v = link.d_vertexIndex;
+                if (weightSum[v] == 0.0f)
+                    continue;
+                const float* rest = mesh.getVertex(static_cast<int>(v))->d_position.d_array;
+                const float l[3] = {rest[0] - s[0], rest[1] - s[1], rest[2] - s[2]};
+                const float factor = link.d_weight / weightSum[v];
+                for (int i = 0; i < 3; ++i) {
+                    const float turned = m[i] * l[0] + m[4 + i] * l[1] + m[8 + i] * l[2];
+                    positions[4 * v + i] =
+                        positions[4 * v + i] + ((turned - l[i]) + moved[i]) * factor;
+                }
             }
-        }
-        for (int i = 0; i < 3; ++i)
-            posedStart[i] += m[i] * 0.0f + m[4 + i] * 0.0f + m[8 + i] * bone.d_length;
+        });
     }
 
     if (method == kroSkinMethod::kDualQuaternion)
